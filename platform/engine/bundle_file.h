@@ -1,0 +1,145 @@
+#pragma once
+// The engine's bundle container and the assets it holds.
+//
+// File layout (little-endian): magic "QBND", version u32 (1), entry count u32,
+// then per entry: name (u16 length + UTF-8), type (u8, AssetType), payload
+// offset u64 and size u64; the payloads follow the entry table. Names are
+// asset paths ("Assets/_Resource/..."), compared ignoring ASCII case.
+//
+// A bundle reads its payloads on demand from the stream it was opened from
+// and keeps that stream open until it is unloaded. A damaged file opens as
+// null. Bundles are owned by the engine (see AssetBundle::Unload); callers
+// hold Ref<AssetBundle> / Ref<Asset>.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/base/stream.h"
+#include "platform/engine/object.h"
+
+namespace engine {
+
+enum class AssetType : uint8_t {
+    Prefab = 0,
+    Texture = 1,
+    Sprite = 2,
+    Audio = 3,
+    Text = 4,
+    Scene = 5,
+    Mesh = 6,
+    Material = 7,
+};
+
+// "prefab", "texture", ... ; nullopt for an unknown word.
+const char* AssetTypeName(AssetType type);
+std::optional<AssetType> AssetTypeFromName(std::string_view name);
+
+// One loaded asset: its raw payload (prefab and scene JSON, encoded image,
+// audio file, ...). The object's name is the file name without extension.
+class Asset : public Object {
+public:
+    Asset(std::string path, AssetType type, std::vector<uint8_t> bytes);
+
+    AssetType type() const { return type_; }
+    // The asset path inside its bundle.
+    const std::string& path() const { return path_; }
+    const std::vector<uint8_t>& bytes() const { return bytes_; }
+
+protected:
+    void OnObjectDestroyed() override { MarkDestroyed(); }
+
+private:
+    std::string path_;
+    AssetType type_;
+    std::vector<uint8_t> bytes_;
+};
+
+class TextAsset : public Asset {
+public:
+    TextAsset(std::string path, std::vector<uint8_t> bytes);
+    // Decoded to UTF-8 (byte-order marks honoured).
+    const std::string& text() const { return text_; }
+
+private:
+    std::string text_;
+};
+
+class BundleWriter {
+public:
+    static constexpr uint32_t kVersion = 1;
+
+    // Throws base::ArgumentException for an empty name, a name longer than
+    // 65535 bytes, or a name equal (ignoring case) to one already added.
+    void Add(std::string name, AssetType type, std::vector<uint8_t> payload);
+    size_t size() const { return entries_.size(); }
+
+    std::vector<uint8_t> ToBytes() const;
+    // Written atomically.
+    void Save(const std::string& path) const;
+
+private:
+    struct Entry {
+        std::string name;
+        AssetType type;
+        std::vector<uint8_t> payload;
+    };
+    std::vector<Entry> entries_;
+    std::unordered_map<std::string, size_t> folded_;
+};
+
+class AssetBundle : public Object {
+public:
+    ~AssetBundle() override;
+
+    // Null (and an engine error log line) when the file is missing or damaged.
+    static AssetBundle* LoadFromFile(const std::string& path);
+    // Keeps the stream while loaded; null when damaged (the stream is closed).
+    static AssetBundle* LoadFromStream(std::unique_ptr<base::Stream> stream, std::string name = {});
+
+    bool Contains(std::string_view assetPath) const;
+    std::vector<std::string> GetAllAssetNames() const;
+    // Null when absent, of another type, or unreadable. Loading the same asset
+    // again gives the same object.
+    Asset* LoadAsset(std::string_view assetPath);
+    Asset* LoadAsset(std::string_view assetPath, AssetType type);
+    template <class T>
+    T* LoadAsset(std::string_view assetPath) {
+        return dynamic_cast<T*>(LoadAsset(assetPath));
+    }
+
+    // Closes the stream and destroys the bundle. With `unloadAllLoadedObjects`
+    // the assets loaded from it are destroyed too; otherwise they live on.
+    void Unload(bool unloadAllLoadedObjects);
+
+    static std::vector<AssetBundle*> GetAllLoadedAssetBundles();
+    static void UnloadAllAssetBundles(bool unloadAllObjects);
+    // Drops every bundle and every asset, also those outliving their bundle.
+    static void ResetForTests();
+
+
+protected:
+    void OnObjectDestroyed() override;
+
+private:
+    struct Entry {
+        std::string name;
+        AssetType type;
+        uint64_t offset;
+        uint64_t size;
+    };
+    AssetBundle() = default;
+    static std::unique_ptr<AssetBundle> Parse(std::unique_ptr<base::Stream> stream, std::string& why);
+    const Entry* Find(std::string_view assetPath) const;
+    void CloseStream();
+
+    std::unique_ptr<base::Stream> stream_;
+    std::vector<Entry> entries_;
+    std::unordered_map<std::string, size_t> index_;  // ASCII-lowered name -> entry
+    std::unordered_map<size_t, std::unique_ptr<Asset>> loaded_;
+};
+
+}  // namespace engine

@@ -1,0 +1,51 @@
+#pragma once
+// A UI label. Text generation comes with the UI rebuild.
+#include <string>
+
+#include "platform/engine/ui/graphic.h"
+
+namespace engine::UI {
+
+enum class TextAnchor : int {
+    UpperLeft = 0, UpperCenter, UpperRight,
+    MiddleLeft, MiddleCenter, MiddleRight,
+    LowerLeft, LowerCenter, LowerRight,
+};
+enum class FontStyle : int { Normal = 0, Bold = 1, Italic = 2, BoldAndItalic = 3 };
+enum class HorizontalWrapMode : int { Wrap = 0, Overflow = 1 };
+enum class VerticalWrapMode : int { Truncate = 0, Overflow = 1 };
+
+class Text : public Graphic {
+public:
+    const std::string& text() const { return text_; }  // UTF-8
+    void set_text(std::string value);
+    int fontSize() const { return fontSize_; }
+    void set_fontSize(int size);
+    FontStyle fontStyle() const { return fontStyle_; }
+    void set_fontStyle(FontStyle s) { fontStyle_ = s; SetAllDirty(); }
+    TextAnchor alignment() const { return alignment_; }
+    void set_alignment(TextAnchor a) { alignment_ = a; SetVerticesDirty(); }
+    bool supportRichText() const { return richText_; }
+    void set_supportRichText(bool v) { richText_ = v; SetAllDirty(); }
+    float lineSpacing() const { return lineSpacing_; }
+    void set_lineSpacing(float v) { lineSpacing_ = v; SetAllDirty(); }
+    HorizontalWrapMode horizontalOverflow() const { return hOverflow_; }
+    void set_horizontalOverflow(HorizontalWrapMode m) { hOverflow_ = m; SetAllDirty(); }
+    VerticalWrapMode verticalOverflow() const { return vOverflow_; }
+    void set_verticalOverflow(VerticalWrapMode m) { vOverflow_ = m; SetAllDirty(); }
+    const std::string& fontName() const { return fontName_; }
+    void set_fontName(std::string name) { fontName_ = std::move(name); SetAllDirty(); }
+
+private:
+    std::string text_;
+    std::string fontName_ = "Arial";
+    int fontSize_ = 14;
+    FontStyle fontStyle_ = FontStyle::Normal;
+    TextAnchor alignment_ = TextAnchor::UpperLeft;
+    bool richText_ = true;
+    float lineSpacing_ = 1;
+    HorizontalWrapMode hOverflow_ = HorizontalWrapMode::Wrap;
+    VerticalWrapMode vOverflow_ = VerticalWrapMode::Truncate;
+};
+
+}  // namespace engine::UI

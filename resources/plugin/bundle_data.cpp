@@ -1,0 +1,142 @@
+#include "resources/plugin/bundle_data.h"
+
+#include "resources/plugin/bundle_pool.h"
+#include "resources/plugin/res_log.h"
+#include "resources/plugin/resource_manager.h"
+
+namespace com::qorv::plugin::res::loader::bundle {
+
+namespace {
+std::string ObjectText(const engine::Object* o) { return o ? o->ToString() : std::string(); }
+}  // namespace
+
+ObjectRef BundleData::Load(const std::string& assetPath, std::optional<engine::AssetType> loadType) {
+    engine::AssetBundle* bundle = Bundle();
+    if (!bundle) {
+        ResLog::Error("Bundle不存在@！！！！{0} {1} ", bundleName_, assetPath);
+        return nullptr;
+    }
+    if (assetPath.empty()) {
+        ResLog::Error("name不存在@！！！！{0} {1} ", bundleName_, assetPath);
+        return nullptr;
+    }
+    // Keyed by path alone: a later load with another type gets the first object.
+    if (const ObjectRef* cached = m_vLoadedResObjDic.find(assetPath)) return *cached;
+    if (const ObjectRef* removed = m_vRemoveResObjDic.find(assetPath)) {
+        ObjectRef obj = *removed;
+        m_vLoadedResObjDic.insert(assetPath, obj);
+        return obj;
+    }
+    ObjectRef obj = loadType ? bundle->LoadAsset(assetPath, *loadType) : bundle->LoadAsset(assetPath);
+    if (!obj) {
+        ResLog::Error("{0} 资源不存在 {1} ！！！", bundleName_, assetPath);
+        return nullptr;
+    }
+    m_vLoadedResObjDic.insert(assetPath, obj);
+    return obj;
+}
+
+void BundleData::DecrRef() {
+    if (refCount_ <= 0) {
+        refCount_ = 0;
+        ResLog::Error("引用计数出错！！！{0} {1} {2}", refCount_, bundleName_, ObjectText(Bundle()));
+        return;
+    }
+    --refCount_;
+}
+
+void BundleData::IncrRefGameObject(const ObjectRef& gameObject, const ObjectRef& asset) {
+    int id = gameObject.raw() ? gameObject.raw()->GetInstanceID() : 0;
+    if (m_vInstanceGoAssetMap.contains(id)) {
+        ResLog::Error("IncrRefGameObject error ");
+        return;
+    }
+    m_vInstanceGoAssetMap.insert(id, {gameObject, asset});
+    int assetId = asset.raw() ? asset.raw()->GetInstanceID() : 0;
+    std::vector<ObjectRef>* list = m_vInstanceGoMap.find(assetId);
+    if (!list) {
+        m_vInstanceGoMap.insert(assetId, {});
+        list = m_vInstanceGoMap.find(assetId);
+    }
+    list->push_back(gameObject);
+}
+
+void BundleData::DestroyResource(const ObjectRef& asset) {
+    for (auto& [path, obj] : m_vLoadedResObjDic) {
+        if (obj == asset) {
+            std::string key = path;
+            ObjectRef value = obj;
+            m_vRemoveResObjDic.insert(key, value);
+            m_vLoadedResObjDic.erase(key);
+            ResLog::Info("卸载资源:{0} {1} ", bundleName_, key);
+            return;
+        }
+    }
+}
+
+void BundleData::DestroyGameObject(const ObjectRef& gameObj) {
+    int id = gameObj.raw() ? gameObj.raw()->GetInstanceID() : 0;
+    const auto* entry = m_vInstanceGoAssetMap.find(id);
+    if (!entry) {
+        ResLog::Error("DestroyGameObject error,can not find gameobject ");
+        return;
+    }
+    ObjectRef asset = entry->second;
+    int assetId = asset.raw() ? asset.raw()->GetInstanceID() : 0;
+    std::vector<ObjectRef>* list = m_vInstanceGoMap.find(assetId);
+    if (!list) {
+        ResLog::Error("DestroyGameObject error,can not find asset map ");
+        return;
+    }
+    for (auto it = list->begin(); it != list->end(); ++it) {
+        if (it->raw() == gameObj.raw()) {
+            list->erase(it);
+            break;
+        }
+    }
+    m_vInstanceGoAssetMap.erase(id);
+    if (list->empty()) {
+        m_vInstanceGoMap.erase(assetId);
+        DestroyResource(asset);
+    }
+    engine::Destroy(gameObj.get());
+}
+
+bool BundleData::ReloadAsync() {
+    if (engine::AssetBundle* bundle = Bundle()) {
+        bundle->Unload(true);
+        // The unload destroyed every object taken from the bundle.
+        m_vLoadedResObjDic.clear();
+        m_vRemoveResObjDic.clear();
+    }
+    m_Bundle.Reset();
+    ++reloadTries_;
+    const auto& opener = ResourceManager::m_AssetBundleLoader;
+    bundleRequest_ = opener ? opener->LoadBundleAsync(bundleName_) : nullptr;
+    if (!bundleRequest_) ResLog::Error("Failed to Reload, BundleName{0}", bundleName_);
+    return true;
+}
+
+void BundleData::CleanBundleData() {
+    if (refCount_ == 0) {
+        m_vRemoveResObjDic.clear();
+        m_vLoadedResObjDic.clear();
+        m_vInstanceGoAssetMap.clear();
+        m_vInstanceGoMap.clear();
+        if (engine::AssetBundle* bundle = Bundle()) {
+            ResLog::Info("1卸载资源Bundle:{0}", bundleName_);
+            bundle->Unload(true);
+            m_Bundle.Reset();
+        }
+        bundleRequest_.reset();
+        BundlePool::RemoveBundleData(bundleName_);
+        return;
+    }
+    if (!m_vRemoveResObjDic.empty()) {
+        for (const auto& [path, obj] : m_vRemoveResObjDic)
+            ResLog::Info("卸载资源:BundleName:{0} ,asset path:{1} ", bundleName_, path);
+        m_vRemoveResObjDic.clear();
+    }
+}
+
+}  // namespace com::qorv::plugin::res::loader::bundle

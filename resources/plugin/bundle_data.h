@@ -1,0 +1,67 @@
+#pragma once
+// One opened (or opening) bundle: its request, the bundle, the reference count
+// held through per-asset records, the assets loaded from it and the instances
+// made from those assets.
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/engine/bundle_file.h"
+#include "platform/engine/asset_bundle_request.h"
+#include "resources/plugin/ordered_map.h"
+#include "resources/plugin/resource_callback.h"
+
+namespace com::qorv::plugin::res::loader::bundle {
+
+class BundleData {
+public:
+    virtual ~BundleData() = default;
+
+    const std::string& BundleName() const { return bundleName_; }
+    void SetBundleName(std::string name) { bundleName_ = std::move(name); }
+
+    const std::shared_ptr<engine::AssetBundleCreateRequest>& BundleRequest() const { return bundleRequest_; }
+    void SetBundleRequest(std::shared_ptr<engine::AssetBundleCreateRequest> r) { bundleRequest_ = std::move(r); }
+
+    // Null until an open has completed, and again once the bundle is unloaded.
+    engine::AssetBundle* Bundle() const { return m_Bundle.get(); }
+    void SetBundle(engine::AssetBundle* bundle) {
+        if (m_Bundle == engine::Ref<engine::AssetBundle>(bundle)) return;
+        m_Bundle = bundle;
+    }
+
+    int RefCount() const { return refCount_; }
+    void SetRefCount(int n) { refCount_ = n; }
+
+    ObjectRef Load(const std::string& assetPath, std::optional<engine::AssetType> loadType);
+    void IncrRef() { ++refCount_; }
+    virtual void DecrRef();
+    void IncrRefGameObject(const ObjectRef& gameObject, const ObjectRef& asset);
+    void DestroyResource(const ObjectRef& asset);
+    void DestroyGameObject(const ObjectRef& gameObj);
+    bool ReloadAsync();
+    void CleanBundleData();
+
+    // Consecutive reopens since the last open that was started afresh.
+    int ReloadTries() const { return reloadTries_; }
+    void ResetReloadTries() { reloadTries_ = 0; }
+
+    OrderedMap<std::string, ObjectRef> m_vLoadedResObjDic;
+    OrderedMap<std::string, ObjectRef> m_vRemoveResObjDic;
+    // Instance id -> (instance, asset it was made from).
+    OrderedMap<int, std::pair<ObjectRef, ObjectRef>> m_vInstanceGoAssetMap;
+    // Asset id -> instances in the order made.
+    OrderedMap<int, std::vector<ObjectRef>> m_vInstanceGoMap;
+
+private:
+    std::string bundleName_;
+    std::shared_ptr<engine::AssetBundleCreateRequest> bundleRequest_;
+    engine::Ref<engine::AssetBundle> m_Bundle;
+    int refCount_ = 0;
+    int reloadTries_ = 0;
+};
+
+using BundleDataPtr = std::shared_ptr<BundleData>;
+
+}  // namespace com::qorv::plugin::res::loader::bundle

@@ -1,0 +1,39 @@
+#pragma once
+// Every bundle the plugin opens, one record per name, shared by all loaders,
+// plus the maps from loaded assets and made instances to their records.
+#include <string>
+
+#include "resources/plugin/object_bundle_data.h"
+#include "resources/plugin/ordered_map.h"
+
+namespace com::qorv::plugin::res::loader::bundle {
+
+class BundlePool {
+public:
+    static OrderedMap<std::string, BundleDataPtr> m_vBundleDataDic;
+    // Keyed by the engine object's instance id.
+    static OrderedMap<int, ObjectBundleDataPtr> m_vGameObjBundleDataDic;
+    static OrderedMap<int, ObjectBundleDataPtr> m_vAssetObjectBundleDataDic;
+
+    static void AddBundleData(const std::string& bundleName, BundleDataPtr rBData);
+    static void RemoveBundleData(const std::string& bundleName);
+    static bool ContainBundleData(const std::string& bundleName);
+    // Throws base::KeyNotFoundException for an absent name.
+    static BundleDataPtr GetBundleData(const std::string& bundleName);
+    static void ClearUnuseAsset();
+    static void Release();
+
+    // Duplicate keys throw base::DuplicateKeyException.
+    static void AddObjectBundleDataGameObj(const ObjectRef& obj, ObjectBundleDataPtr obd);
+    static void RemoveObjectBundleDataByGameObj(const ObjectRef& obj);
+    static bool FindGameObjBundleDataByGameObj(const ObjectRef& obj);
+    static ObjectBundleDataPtr GetObjectBundleDataByGameObj(const ObjectRef& obj);
+    static void AddObjectBundleDataByAsset(const ObjectRef& asset, ObjectBundleDataPtr obd);
+    static void RemoveObjectBundleDataByAsset(const ObjectRef& asset);
+    static bool FindGameObjBundleDataByAsset(const ObjectRef& asset);
+    static ObjectBundleDataPtr GetObjectBundleDataByAsset(const ObjectRef& asset);
+
+    static void ResetForTests();
+};
+
+}  // namespace com::qorv::plugin::res::loader::bundle

@@ -1,0 +1,27 @@
+#include "resources/plugin/res_time.h"
+
+#include "platform/engine/time.h"
+
+namespace com::qorv::plugin::res {
+
+namespace {
+std::function<float()>& Realtime() {
+    static std::function<float()> f;
+    return f;
+}
+std::function<int()>& Frames() {
+    static std::function<int()> f;
+    return f;
+}
+}  // namespace
+
+float ResTime::RealtimeSinceStartup() { return Realtime() ? Realtime()() : engine::Time::realtimeSinceStartup(); }
+int ResTime::RenderedFrameCount() { return Frames() ? Frames()() : engine::Time::frameCount(); }
+void ResTime::SetRealtimeSourceForTests(std::function<float()> source) { Realtime() = std::move(source); }
+void ResTime::SetFrameSourceForTests(std::function<int()> source) { Frames() = std::move(source); }
+void ResTime::ResetForTests() {
+    Realtime() = nullptr;
+    Frames() = nullptr;
+}
+
+}  // namespace com::qorv::plugin::res

@@ -1,0 +1,198 @@
+#include "resources/resource_manager.h"
+
+#include <chrono>
+#include <cmath>
+
+#include "logging/log_system.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/log.h"
+#include "resources/load_type.h"
+#include "resources/plugin/res_log.h"
+
+namespace AppFramework {
+
+namespace res = com::qorv::plugin::res;
+using com::Log::plugin::log::LogSystem;
+
+std::function<double()>& ResourceManager::TickClock() {
+    static std::function<double()> clock;
+    return clock;
+}
+
+void ResourceManager::ResetForTests() { TickClock() = nullptr; }
+
+namespace {
+double NowMs() {
+    if (auto& c = ResourceManager::TickClock()) return c();
+    using namespace std::chrono;
+    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+// Milliseconds as the plugin's unsigned count: truncated, capped at the top.
+uint32_t ToTickMs(double delta) {
+    if (!(delta >= 0)) return 0;  // a monotonic clock never goes back; NaN too
+    if (delta >= 4294967295.0) return 4294967295u;
+    return static_cast<uint32_t>(delta);
+}
+}  // namespace
+
+void ResourceManager::Awake() {
+    if (engine::GameObject* go = gameObject()) engine::DontDestroyOnLoad(go);
+}
+
+void ResourceManager::SetUp() {
+    isInitialed = true;
+    try {
+        auto bridge = std::make_shared<qorv::vkt::sdk::AssetBundlerLoader>();
+        bridge->mFileManager = std::make_shared<qorv::vkt::sdk::FileManager>();
+        mAssetBundleLoader = bridge;
+        res::ResourceManager::m_AssetBundleLoader = bridge;
+        auto& plugin = res::ResourceManager::Singleton();
+        plugin.IdToPath = [this](int id) { return IdToPath(id); };
+        plugin.IdToPathArray = [this](const std::vector<int>& ids) { return IdToPathArray(ids); };
+        plugin.GetResConfig = [this](const std::string& p) { return GetResConfig(p); };
+        plugin.GetResConfigArray = [this](const std::vector<std::string>& ps) { return GetResConfigArray(ps); };
+        plugin.Init(true);
+    } catch (const std::exception& e) {
+        // Without a bridge every load is refused; start-up still goes on.
+        LogSystem::Error(std::string("ResourceManager: bundle access failed: ") + e.what());
+        mAssetBundleLoader.reset();
+        res::ResourceManager::m_AssetBundleLoader.reset();
+    }
+    // Run once: a repeated set-up does not start the waiting code again.
+    if (auto action = std::move(ResourceInitialedFinbished)) {
+        ResourceInitialedFinbished = nullptr;
+        action();
+    }
+}
+
+void ResourceManager::Update() {
+    if (!isInitialed) SetUp();
+    double now = NowMs();
+    uint32_t delta = firstTick_ ? 4294967295u : ToTickMs(now - lastTime);
+    firstTick_ = false;
+    lastTime = now;
+    res::ResourceManager::Singleton().Tick(delta);
+}
+
+void ResourceManager::Initialize(std::function<void()> initOK) {
+    if (isInitialed) {
+        if (initOK) initOK();
+        return;
+    }
+    ResourceInitialedFinbished = std::move(initOK);
+}
+
+void ResourceManager::CallScript(int code) {
+    if (LoadResourceAsyncCallBack) LoadResourceAsyncCallBack.Call(code);
+}
+void ResourceManager::CallScript(int code, int idIndex) {
+    if (LoadResourceAsyncCallBack) LoadResourceAsyncCallBack.Call(code, idIndex);
+}
+template <class V>
+void ResourceManager::CallScript(int code, int idIndex, const V& value) {
+    if (LoadResourceAsyncCallBack) LoadResourceAsyncCallBack.Call(code, idIndex, value);
+}
+
+int ResourceManager::LoadAsset(const std::string& abName, ArrayCallback func,
+                               std::optional<engine::AssetType> loadType, int priority) {
+    auto& plugin = res::ResourceManager::Singleton();
+    int index = loadType ? plugin.LoadResourceAsync(abName, loadType, priority)
+                         : plugin.LoadResourceAsync(abName, priority);
+    if (index < 0) {
+        if (func) func(std::vector<ObjectRef>{ObjectRef()});
+        return 0;
+    }
+    plugin.RegisterCallBack(index, [func](int, ObjectRef obj) {
+        if (func) func(std::vector<ObjectRef>{obj});
+    });
+    return 0;
+}
+
+void ResourceManager::LoadAsset(int idIndex, const std::string& abName, std::optional<engine::AssetType> loadType) {
+    auto& plugin = res::ResourceManager::Singleton();
+    int index = loadType ? plugin.LoadResourceAsync(abName, loadType, 0) : plugin.LoadResourceAsync(abName, 0);
+    if (index < 0) {
+        CallScript(LoadType::LoadResourceAsync, idIndex, ObjectRef());
+        return;
+    }
+    engine::Ref<ResourceManager> self(this);
+    plugin.RegisterCallBack(index, [self, idIndex](int, ObjectRef obj) {
+        if (ResourceManager* m = self.get()) m->CallScript(LoadType::LoadResourceAsync, idIndex, obj);
+    });
+}
+
+void ResourceManager::LoadAsset(int idIndex, const std::vector<std::string>& abName,
+                                std::optional<engine::AssetType> loadType) {
+    auto& plugin = res::ResourceManager::Singleton();
+    int index = loadType ? plugin.LoadResourceAsync(abName, loadType, 0) : plugin.LoadResourceAsync(abName, 0);
+    if (index < 0) {
+        CallScript(LoadType::LoadResourceAsync, idIndex);
+        return;
+    }
+    engine::Ref<ResourceManager> self(this);
+    plugin.RegisterArrayCallBack(index, [self, idIndex](int, ObjectArray objs) {
+        ResourceManager* m = self.get();
+        if (!m) return;
+        if (objs)
+            m->CallScript(LoadType::LoadResourceAsync, idIndex, *objs);
+        else
+            m->CallScript(LoadType::LoadResourceAsync, idIndex);
+    });
+}
+
+void ResourceManager::LoadSceneAsync(const std::string& resPath, int idIndex, engine::LoadSceneMode mode) {
+    auto& plugin = res::ResourceManager::Singleton();
+    plugin.LoadSceneAsync(resPath, mode);
+    engine::Ref<ResourceManager> self(this);
+    plugin.RegisterSceneLoadedCallBack(
+        [self, idIndex](const std::string&, res::callback::LoadSceneState state, float, int) {
+            if (state != res::callback::LoadSceneState::Finished) return;
+            if (ResourceManager* m = self.get()) m->CallScript(LoadType::LoadResourceSceneAsync, idIndex);
+        });
+}
+
+bool ResourceManager::Exists(const std::string& path) {
+    return mAssetBundleLoader && mAssetBundleLoader->GetBundleName(path).has_value();
+}
+
+void ResourceManager::MemClean() { CallScript(LoadType::MemClean); }
+void ResourceManager::ForceMemClean() { CallScript(LoadType::ForceMemClean); }
+void ResourceManager::ForceAsyncEnd() { CallScript(LoadType::ForceAsyncEnd); }
+void ResourceManager::MemCleanUp() { res::ResourceManager::Singleton().ForceMemClean(); }
+
+std::optional<std::string> ResourceManager::IdToPath(int) { return std::string(); }
+std::optional<std::vector<std::string>> ResourceManager::IdToPathArray(const std::vector<int>&) {
+    return std::nullopt;
+}
+
+res::IResConfigPtr ResourceManager::GetResConfig(const std::string& path) {
+    std::optional<std::string> bundle = mAssetBundleLoader ? mAssetBundleLoader->GetBundleName(path) : std::nullopt;
+    if (!bundle) {
+        LogSystem::Error("mAssetBundlerLoader   GetResCmAssetBundlerLoaderonfig,not find : path {0}   ", path);
+        return nullptr;
+    }
+    std::vector<std::string> names{*bundle};
+    for (auto& dep : mAssetBundleLoader->GetBundleDependencies(*bundle)) names.push_back(std::move(dep));
+    return std::make_shared<res::BundleResConfig>(path, std::move(names));
+}
+
+// An array with a path the catalogue does not list is refused as a whole:
+// the scripts hear (2, idIndex) at once.
+std::optional<std::vector<res::IResConfigPtr>> ResourceManager::GetResConfigArray(
+    const std::vector<std::string>& resPathArray) {
+    std::vector<res::IResConfigPtr> out;
+    out.reserve(resPathArray.size());
+    for (const auto& p : resPathArray) {
+        res::IResConfigPtr rc = GetResConfig(p);
+        if (!rc) return std::nullopt;
+        out.push_back(std::move(rc));
+    }
+    return out;
+}
+
+void ResourceManager::ResourceCallBack(int index, const ObjectRef& obj) {
+    engine::Debug::LogError("index " + std::to_string(index) + "object + " + (obj ? obj->ToString() : std::string()));
+}
+
+}  // namespace AppFramework

@@ -1,0 +1,73 @@
+#pragma once
+// The door through which scripts and the framework load assets and scenes:
+// builds the bundle bridge on its first frame, ticks the resource plugin every
+// frame, and turns plugin results into calls of LoadResourceAsyncCallBack.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/manager.h"
+#include "platform/script/script_function.h"
+#include "resources/plugin/resource_manager.h"
+#include "resources/sdk/asset_bundler_loader.h"
+
+namespace AppFramework {
+
+class ResourceManager : public ::Manager {
+public:
+    using ObjectRef = com::qorv::plugin::res::ObjectRef;
+    using ObjectArray = com::qorv::plugin::res::ObjectArray;
+    using ArrayCallback = std::function<void(const std::vector<ObjectRef>&)>;
+
+    static constexpr bool preLoadAssets = true;
+    static bool useBundle() { return true; }
+    static void set_useBundle(bool) {}
+
+    script::ScriptFunction LoadResourceAsyncCallBack;
+    bool isInitialed = false;
+
+    void Awake() override;
+    void Update() override;
+
+    void Initialize(std::function<void()> initOK);
+    int LoadAsset(const std::string& abName, ArrayCallback func, std::optional<engine::AssetType> loadType,
+                  int priority);
+    void LoadAsset(int idIndex, const std::string& abName, std::optional<engine::AssetType> loadType);
+    void LoadAsset(int idIndex, const std::vector<std::string>& abName, std::optional<engine::AssetType> loadType);
+    void LoadSceneAsync(const std::string& resPath, int idIndex, engine::LoadSceneMode mode);
+    bool Exists(const std::string& path);
+    void MemClean();
+    void ForceMemClean();
+    void ForceAsyncEnd();
+    void MemCleanUp();
+
+    std::optional<std::string> IdToPath(int resID);
+    std::optional<std::vector<std::string>> IdToPathArray(const std::vector<int>& resIDArray);
+    com::qorv::plugin::res::IResConfigPtr GetResConfig(const std::string& path);
+    std::optional<std::vector<com::qorv::plugin::res::IResConfigPtr>> GetResConfigArray(
+        const std::vector<std::string>& resPathArray);
+    void ResourceCallBack(int index, const ObjectRef& obj);
+
+    const std::shared_ptr<qorv::vkt::sdk::AssetBundlerLoader>& Bridge() const { return mAssetBundleLoader; }
+
+    // Milliseconds of a monotonic clock; tests replace it.
+    static std::function<double()>& TickClock();
+    static void ResetForTests();
+
+private:
+    void SetUp();
+    void CallScript(int code);
+    void CallScript(int code, int idIndex);
+    template <class V>
+    void CallScript(int code, int idIndex, const V& value);
+
+    std::function<void()> ResourceInitialedFinbished;
+    std::shared_ptr<qorv::vkt::sdk::AssetBundlerLoader> mAssetBundleLoader;
+    double lastTime = 0;
+    bool firstTick_ = true;
+};
+
+}  // namespace AppFramework

@@ -1,0 +1,264 @@
+// Admission, batching, delivery order and budget of the bundle loader, seen
+// through the plugin facade.
+#include "tests/resources/res_test_support.h"
+
+namespace restest {
+namespace {
+
+using Pipeline = ResFixture;
+
+TEST_F(Pipeline, FrameGateAndRefusalLeaveTheCounter) {
+    opener->instant = true;
+    opener->Add("b", {"Assets/a.txt"});
+    auto& f = Facade({{"Assets/a.txt", {"b"}}});
+    std::vector<int> got;
+    // No configuration: refused without spending an index.
+    EXPECT_EQ(f.LoadResourceAsync("Assets/unlisted.txt", 0), -1);
+    int index = f.LoadResourceAsync("Assets/a.txt", 0);
+    EXPECT_EQ(index, 0);
+    f.RegisterCallBack(index, [&](int i, res::ObjectRef) { got.push_back(i); });
+
+    // Engine frame 0 equals the initial rendered frame: nothing runs.
+    f.Tick(16);
+    EXPECT_EQ(Loader().WaitingCount(0), 1u);
+    frame = 1;
+    f.Tick(16);
+    EXPECT_EQ(Loader().WaitingCount(0), 0u);
+    EXPECT_EQ(Loader().BatchCount(), 1u);
+    f.Tick(16);  // same rendered frame
+    EXPECT_EQ(Loader().BatchCount(), 1u);
+    Tick();
+    EXPECT_EQ(got, std::vector<int>{0});
+}
+
+TEST_F(Pipeline, PriorityOneTakesSixAndDeliversNewestFirst) {
+    opener->instant = true;
+    std::map<std::string, std::vector<std::string>> cat;
+    std::vector<std::string> assets;
+    for (int i = 0; i < 7; ++i) assets.push_back("Assets/p" + std::to_string(i) + ".txt");
+    opener->Add("b", assets);
+    for (auto& a : assets) cat[a] = {"b"};
+    auto& f = Facade(cat);
+    // Open the bundle first so that stepping finds it pooled.
+    ASSERT_TRUE(f.LoadResource("Assets/p0.txt"));
+    std::vector<int> order;
+    for (int i = 0; i < 7; ++i) {
+        int idx = f.LoadResourceAsync(assets[static_cast<size_t>(i)], 1);
+        f.RegisterCallBack(idx, [&](int k, res::ObjectRef) { order.push_back(k); });
+    }
+    Tick();  // N: six into the batch
+    EXPECT_EQ(Loader().BatchCount(), 6u);
+    EXPECT_EQ(Loader().WaitingCount(1), 1u);
+    EXPECT_TRUE(order.empty());
+    Tick();  // N+1: loads them, takes the seventh, delivers six down to one
+    EXPECT_EQ(order, (std::vector<int>{5, 4, 3, 2, 1, 0}));
+    EXPECT_EQ(Loader().BatchCount(), 1u);
+    Tick();  // N+2
+    EXPECT_EQ(order.back(), 6);
+    EXPECT_EQ(order.size(), 7u);
+}
+
+TEST_F(Pipeline, PriorityMapsToPipelinesAndAsyncWaitsForDefault) {
+    opener->instant = true;
+    opener->Add("b", {"Assets/a.txt", "Assets/b.txt", "Assets/c.txt"});
+    auto& f = Facade({{"Assets/a.txt", {"b"}}, {"Assets/b.txt", {"b"}}, {"Assets/c.txt", {"b"}}});
+    std::vector<std::string> order;
+    auto reg = [&](int idx) { f.RegisterCallBack(idx, [&](int, res::ObjectRef o) { order.push_back(TextOf(o)); }); };
+    reg(f.LoadResourceAsync("Assets/c.txt", -1));
+    reg(f.LoadResourceAsync("Assets/a.txt", 0));
+    reg(f.LoadResourceAsync("Assets/b.txt", 0));
+    EXPECT_EQ(Loader().WaitingCount(-1), 1u);
+    EXPECT_EQ(Loader().WaitingCount(0), 2u);
+    for (int p : {-2, 2, 7}) EXPECT_GE(f.LoadResourceAsync("Assets/c.txt", p), 0);
+    EXPECT_EQ(Loader().WaitingCount(-1), 4u);
+    for (int i = 0; i < 12; ++i) Tick();
+    ASSERT_GE(order.size(), 3u);
+    EXPECT_EQ(order[0], "Assets/a.txt");
+    EXPECT_EQ(order[1], "Assets/b.txt");
+    EXPECT_EQ(order[2], "Assets/c.txt");
+}
+
+TEST_F(Pipeline, DependenciesOpenFirstAndNeverTwice) {
+    opener->Add("own", {"Assets/x.txt", "Assets/y.txt"});
+    opener->Add("d1", {});
+    opener->Add("d2", {});
+    auto& f = Facade({{"Assets/x.txt", {"own", "d1", "d2"}}, {"Assets/y.txt", {"own", "d1"}}});
+    int a = f.LoadResourceAsync("Assets/x.txt", 0);
+    int delivered = 0;
+    f.RegisterCallBack(a, [&](int, res::ObjectRef o) { delivered += o ? 1 : 0; });
+    Tick();
+    EXPECT_EQ(opener->asyncCalls, (std::vector<std::string>{"d1", "d2", "own"}));
+    // A second request while the opens are in flight waits, and opens nothing.
+    int b = f.LoadResourceAsync("Assets/y.txt", 0);
+    f.RegisterCallBack(b, [&](int, res::ObjectRef o) { delivered += o ? 1 : 0; });
+    Tick();
+    Tick();
+    EXPECT_EQ(delivered, 0);
+    EXPECT_EQ(Loader().WaitingCount(0), 1u);
+    opener->CompleteAll();
+    for (int i = 0; i < 4; ++i) Tick();
+    EXPECT_EQ(delivered, 2);
+    EXPECT_EQ(opener->asyncCalls.size(), 3u);
+}
+
+TEST_F(Pipeline, SamplingTickRunsOnlyCleanupAndScenes) {
+    opener->instant = true;
+    opener->Add("b", {"Assets/a.txt"});
+    auto& f = Facade({{"Assets/a.txt", {"b"}}});
+    f.LoadResourceAsync("Assets/a.txt", 0);
+    now = 9.0f;
+    Tick();
+    EXPECT_EQ(Loader().WaitingCount(0), 1u);
+    EXPECT_FLOAT_EQ(Loader().SampTime, 9.0f);
+    now = 9.1f;
+    Tick();
+    EXPECT_EQ(Loader().WaitingCount(0), 0u);
+}
+
+TEST_F(Pipeline, DeliveryBudgetAndRaisingCallbacks) {
+    opener->instant = true;
+    std::vector<std::string> assets = {"Assets/0.txt", "Assets/1.txt", "Assets/2.txt", "Assets/3.txt"};
+    opener->Add("b", assets);
+    std::map<std::string, std::vector<std::string>> cat;
+    for (auto& a : assets) cat[a] = {"b"};
+    auto& f = Facade(cat);
+    ASSERT_TRUE(f.LoadResource(assets[0]));
+    std::vector<int> order;
+    for (int i = 0; i < 4; ++i) {
+        int idx = f.LoadResourceAsync(assets[static_cast<size_t>(i)], 1);
+        f.RegisterCallBack(idx, [&, i](int k, res::ObjectRef) {
+            order.push_back(k);
+            now += 0.003f;  // each callback costs 3 ms
+            if (i == 3) throw base::InvalidOperationException("callback broke");
+        });
+    }
+    Tick();
+    Tick();
+    // Newest first, two per tick: the check before the third finds 6 ms.
+    EXPECT_EQ(order, (std::vector<int>{3, 2}));
+    EXPECT_TRUE(Logged("callback broke   at InvalidOperationException"));
+    Tick();
+    EXPECT_EQ(order, (std::vector<int>{3, 2, 1, 0}));
+    EXPECT_EQ(Loader().LiveRequestCount(), 0u);
+}
+
+TEST_F(Pipeline, BadConfigurationsAreRefusedAtAdmission) {
+    auto& loader = Facade();
+    (void)loader;
+    auto& l = Loader();
+    EXPECT_EQ(l.LoadResourceAsync(res::IResConfigPtr(), 0), -1);
+    EXPECT_EQ(l.LoadResourceAsync(std::make_shared<res::BundleResConfig>("Assets/a", std::nullopt), 0), -1);
+    EXPECT_EQ(l.LoadResourceAsync(std::make_shared<res::BundleResConfig>("Assets/a", std::vector<std::string>{}), 0), -1);
+    std::vector<res::IResConfigPtr> arr = {std::make_shared<res::BundleResConfig>("Assets/a", std::vector<std::string>{"b"}),
+                                           nullptr};
+    EXPECT_EQ(l.LoadResourceAsync(arr, 0), -1);
+    EXPECT_THROW(l.LoadResourceAsync(std::make_shared<res::EditorResConfig>("Assets/a"), 0), base::InvalidCastException);
+    EXPECT_EQ(res::ResourceUtils::m_nIndexCounter, -1);
+    EXPECT_EQ(l.LiveRequestCount(), 0u);
+}
+
+TEST_F(Pipeline, CounterRefusesPastItsMaximum) {
+    res::ResourceUtils::m_nIndexCounter = 2147483646;
+    EXPECT_EQ(res::ResourceUtils::GetCounter(), 2147483647);
+    try {
+        res::ResourceUtils::GetCounter();
+        FAIL();
+    } catch (const base::Exception& e) {
+        EXPECT_EQ(std::string(e.what()), "GetCounter Resource Totals > 2147483647  ??????????????????");
+    }
+    EXPECT_EQ(res::ResourceUtils::m_nIndexCounter, 2147483647);
+}
+
+TEST_F(Pipeline, UnlocatableBundleFailsTheRequestAndMovesOn) {
+    opener->instant = true;
+    opener->Add("b", {"Assets/ok.txt"});
+    auto& f = Facade({{"Assets/bad.txt", {"b", "missing"}}, {"Assets/ok.txt", {"b"}}});
+    int bad = f.LoadResourceAsync("Assets/bad.txt", 0);
+    int ok = f.LoadResourceAsync("Assets/ok.txt", 0);
+    std::vector<int> got;
+    f.RegisterCallBack(bad, [&](int i, res::ObjectRef) { got.push_back(i); });
+    f.RegisterCallBack(ok, [&](int i, res::ObjectRef) { got.push_back(i); });
+    for (int i = 0; i < 4; ++i) Tick();
+    int a = LogIndex("Failed to LoadBundleAsync: missing");
+    int b = LogIndex("资源加载失败1 ！！missing ");
+    int c = LogIndex("4Load Resource Failed!! resPath = Assets/bad.txt");
+    ASSERT_GE(a, 0);
+    EXPECT_LT(a, b);
+    EXPECT_LT(b, c);
+    EXPECT_EQ(got, std::vector<int>{ok});
+}
+
+TEST_F(Pipeline, DamagedBundleIsRetriedABoundedNumberOfTimes) {
+    opener->instant = true;
+    opener->AddDamaged("broken");
+    opener->Add("b", {"Assets/ok.txt"});
+    auto& f = Facade({{"Assets/x.txt", {"broken"}}, {"Assets/ok.txt", {"b"}}});
+    f.LoadResourceAsync("Assets/x.txt", 0);
+    int ok = f.LoadResourceAsync("Assets/ok.txt", 0);
+    bool delivered = false;
+    f.RegisterCallBack(ok, [&](int, res::ObjectRef o) { delivered = static_cast<bool>(o); });
+    for (int i = 0; i < 12; ++i) Tick();
+    EXPECT_EQ(CountLogged("Error!!6!! keybroken"), bnd::BundleResourceLoader::MaxReloadTries + 1);
+    EXPECT_TRUE(Logged("Failed to open bundle broken after 3 tries"));
+    EXPECT_TRUE(Logged("4Load Resource Failed!! resPath = Assets/x.txt"));
+    EXPECT_TRUE(delivered);
+    EXPECT_EQ(Loader().InFlightCount(), 0u);
+}
+
+TEST_F(Pipeline, MissingAssetNeverCallsBackAndStartsFreshNextTime) {
+    opener->instant = true;
+    opener->Add("b", {"Assets/a.txt"});
+    auto& f = Facade({{"Assets/gone.txt", {"b"}}, {"Assets/a.txt", {"b"}}});
+    int idx = f.LoadResourceAsync("Assets/gone.txt", 1);
+    int shared = f.LoadResourceAsync("Assets/gone.txt", 1);
+    bool called = false;
+    f.RegisterCallBack(idx, [&](int, res::ObjectRef) { called = true; });
+    f.RegisterCallBack(shared, [&](int, res::ObjectRef) { called = true; });
+    for (int i = 0; i < 3; ++i) Tick();
+    EXPECT_FALSE(called);
+    EXPECT_TRUE(Logged("b 资源不存在 Assets/gone.txt ！！！"));
+    EXPECT_EQ(Loader().KeyBundleData("Assets/gone.txt"), nullptr);
+    EXPECT_EQ(Loader().LiveRequestCount(), 0u);
+    // The bundle holds no reference any more.
+    EXPECT_EQ(bnd::BundlePool::GetBundleData("b")->RefCount(), 0);
+}
+
+TEST_F(Pipeline, FailedForcedOpenClearsItsRequest) {
+    opener->AddDamaged("broken");
+    auto& f = Facade({{"Assets/x.txt", {"broken"}}});
+    f.LoadResourceAsync("Assets/x.txt", 0);
+    Tick();
+    EXPECT_EQ(Loader().InFlightCount(), 1u);
+    f.ForceAsyncEnd();
+    EXPECT_TRUE(Logged("ForceAsyncEnd, but rBData.Bundle = null ,BundleName:broken"));
+    auto rb = bnd::BundlePool::GetBundleData("broken");
+    EXPECT_EQ(rb->BundleRequest(), nullptr);
+    // The next load opens the bundle again.
+    opener->Add("broken", {"Assets/x.txt"});
+    opener->instant = true;
+    f.LoadResourceAsync("Assets/x.txt", 0);
+    Tick();
+    EXPECT_EQ(opener->asyncCalls.size(), 2u);
+}
+
+TEST_F(Pipeline, StopAndQueueReplace) {
+    opener->instant = true;
+    opener->Add("b", {"Assets/a.txt", "Assets/b.txt"});
+    auto& f = Facade({{"Assets/a.txt", {"b"}}, {"Assets/b.txt", {"b"}}});
+    int a = f.LoadResourceAsync("Assets/a.txt", 0);
+    int b = f.LoadResourceAsync("Assets/b.txt", 0);
+    bool aCalled = false;
+    std::vector<int> got;
+    f.RegisterCallBack(a, [&](int, res::ObjectRef) { aCalled = true; });
+    f.RegisterCallBack(b, [&](int i, res::ObjectRef) { got.push_back(i); });
+    f.StopLoading(a);
+    f.StopLoading(12345);  // not live: ignored
+    EXPECT_TRUE(f.LoadingQueueReplace(0, 2, 1000));
+    EXPECT_FALSE(f.LoadingQueueReplace(0, 77, 78));
+    for (int i = 0; i < 4; ++i) Tick();
+    EXPECT_FALSE(aCalled);
+    EXPECT_EQ(got, std::vector<int>{b});
+}
+
+}  // namespace
+}  // namespace restest

@@ -1,0 +1,114 @@
+// The word filter against its literal algorithm, on a generated table shaped
+// like the real one: chat lines of 20-200 units and a 4,096-unit text.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <random>
+
+#include "platform/base/text.h"
+#include "platform/engine/player.h"
+#include "tests/fixtures/word_filter_reference.h"
+#include "wordfilter/word_filter.h"
+
+namespace {
+
+struct Data {
+    std::vector<std::string> table = qorv_test::GenerateWordTable(7);
+    std::vector<std::u16string> table16 = qorv_test::ToUtf16Table(table);
+    std::vector<std::string> lines;
+    std::string longText;
+
+    Data() {
+        std::mt19937 rng(1234);
+        for (int i = 0; i < 1000; ++i) lines.push_back(qorv_test::GenerateChatLine(rng, table, 20, 200));
+        std::u16string text;
+        while (text.size() < 4096) text += base::text::ToUtf16(qorv_test::GenerateChatLine(rng, table, 20, 200));
+        text.resize(4096);
+        if (text.back() >= 0xD800 && text.back() <= 0xDBFF) text.back() = u'.';
+        longText = base::text::ToUtf8(text);
+    }
+};
+
+Data& D() {
+    static Data data;
+    return data;
+}
+
+void Ours(benchmark::State& state, const std::vector<std::string>& inputs) {
+    std::string result;
+    size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(WordFilter::filter(inputs[i], result));
+        benchmark::DoNotOptimize(result.data());
+        i = (i + 1) % inputs.size();
+    }
+}
+
+void Reference(benchmark::State& state, const std::vector<std::string>& inputs) {
+    std::string result;
+    size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(qorv_test::ReferenceWordFilter(D().table16, inputs[i], result));
+        benchmark::DoNotOptimize(result.data());
+        i = (i + 1) % inputs.size();
+    }
+}
+
+void BM_Chat_WordFilter(benchmark::State& s) { Ours(s, D().lines); }
+void BM_Chat_Literal(benchmark::State& s) { Reference(s, D().lines); }
+void BM_Text4K_WordFilter(benchmark::State& s) { Ours(s, {D().longText}); }
+void BM_Text4K_Literal(benchmark::State& s) { Reference(s, {D().longText}); }
+
+BENCHMARK(BM_Chat_WordFilter);
+BENCHMARK(BM_Chat_Literal);
+BENCHMARK(BM_Text4K_WordFilter);
+BENCHMARK(BM_Text4K_Literal);
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs) times[r.benchmark_name()] = r.GetAdjustedRealTime();
+    }
+    std::map<std::string, double> times;
+};
+
+// Same answers before any timing.
+bool Agree() {
+    std::vector<std::string> inputs = D().lines;
+    inputs.push_back(D().longText);
+    int hits = 0;
+    for (const std::string& in : inputs) {
+        std::string a, b;
+        const bool x = WordFilter::filter(in, a);
+        const bool y = qorv_test::ReferenceWordFilter(D().table16, in, b);
+        if (x != y || a != b) {
+            std::fprintf(stderr, "mismatch on [%s]\n", in.c_str());
+            return false;
+        }
+        hits += x;
+    }
+    std::printf("inputs %zu, with hits %d\n", inputs.size(), hits);
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    engine::Player player;
+    WordFilter::SetFilters(D().table);
+    if (!Agree()) return 1;
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    auto ratio = [&](const char* ours, const char* literal) {
+        if (reporter.times.count(ours) && reporter.times.count(literal))
+            std::printf("%s: literal / ours = %.1fx\n", ours, reporter.times[literal] / reporter.times[ours]);
+    };
+    ratio("BM_Chat_WordFilter", "BM_Chat_Literal");
+    ratio("BM_Text4K_WordFilter", "BM_Text4K_Literal");
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,134 @@
+#include "core/byte_buffer.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <limits>
+
+#include "platform/base/errors.h"
+
+using AppFramework::ByteBuffer;
+
+namespace {
+std::vector<uint8_t> Bytes(std::initializer_list<int> v) { return std::vector<uint8_t>(v.begin(), v.end()); }
+}  // namespace
+
+TEST(ByteBufferTest, IntegersLittleEndianFloatsBigEndian) {
+    ByteBuffer w;
+    w.WriteInt(1);
+    w.WriteFloat(1.0f);
+    w.WriteDouble(1.0);
+    EXPECT_EQ(w.ToBytes(), Bytes({0x01, 0, 0, 0, 0x3F, 0x80, 0, 0, 0x3F, 0xF0, 0, 0, 0, 0, 0, 0}));
+}
+
+TEST(ByteBufferTest, WritesThenReadsBack) {
+    ByteBuffer w;
+    w.WriteByte(0xAB);
+    w.WriteShort(0xFFFE);
+    w.WriteInt(-2);
+    w.WriteLong(std::numeric_limits<int64_t>::min());
+    w.WriteFloat(-0.5f);
+    w.WriteDouble(3.25);
+    w.WriteBytes(Bytes({1, 2}));
+    w.WriteBuffer(std::string("\0z", 2));
+    w.Flush();
+    const auto bytes = w.ToBytes();
+    ASSERT_EQ(bytes.size(), 1u + 2 + 4 + 8 + 4 + 8 + 2 + 2);
+    EXPECT_EQ(bytes[1], 0xFE);  // least significant first
+
+    ByteBuffer r(bytes);
+    EXPECT_EQ(r.ReadByte(), 0xAB);
+    EXPECT_EQ(r.ReadUShort(), 0xFFFE);
+    EXPECT_EQ(r.ReadInt(), -2);
+    EXPECT_EQ(r.ReadLong(), std::numeric_limits<int64_t>::min());
+    EXPECT_EQ(r.ReadFloat(), -0.5f);
+    EXPECT_EQ(r.ReadDouble(), 3.25);
+    EXPECT_EQ(r.ReadBuffer(), std::string("\x01\x02\0z", 4));
+}
+
+TEST(ByteBufferTest, ReadsSignedAndUnsignedViews) {
+    const auto ff = Bytes({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF});
+    EXPECT_EQ(ByteBuffer(ff).ReadShort(), -1);
+    EXPECT_EQ(ByteBuffer(ff).ReadUShort(), 65535);
+    EXPECT_EQ(ByteBuffer(ff).ReadInt(), -1);
+    EXPECT_EQ(ByteBuffer(ff).ReadUInt(), 4294967295u);
+    EXPECT_EQ(ByteBuffer(ff).ReadLong(), -1);
+    EXPECT_EQ(ByteBuffer(ff).ReadULong(), 18446744073709551615ull);
+    EXPECT_EQ(ByteBuffer(Bytes({0x3F, 0x80, 0, 0})).ReadFloat(), 1.0f);
+}
+
+TEST(ByteBufferTest, StringFormatsAreAsymmetric) {
+    ByteBuffer w;
+    w.WriteString("abc");
+    EXPECT_EQ(w.ToBytes(), Bytes({0x61, 0x62, 0x63}));
+
+    EXPECT_EQ(ByteBuffer(Bytes({3, 0, 0x61, 0x62, 0x63})).ReadString(), "abc");
+    // A length beyond the end gives what is left.
+    ByteBuffer shortText(Bytes({9, 0, 0x61, 0x62}));
+    EXPECT_EQ(shortText.ReadString(), "ab");
+    EXPECT_EQ(shortText.ReadBuffer(), "");
+    // Invalid UTF-8 decodes to U+FFFD.
+    EXPECT_EQ(ByteBuffer(Bytes({2, 0, 0x61, 0xFF})).ReadString(), "a\xEF\xBF\xBD");
+}
+
+TEST(ByteBufferTest, ReadBufferReturnsTheRest) {
+    ByteBuffer r(Bytes({1, 2, 3, 4, 5}));
+    r.ReadByte();
+    EXPECT_EQ(r.ReadBuffer(), std::string("\x02\x03\x04\x05"));
+}
+
+TEST(ByteBufferTest, NullDataMakesAWriter) {
+    ByteBuffer w(static_cast<const std::vector<uint8_t>*>(nullptr));
+    w.WriteByte(7);
+    EXPECT_EQ(w.ToBytes(), Bytes({7}));
+    const auto data = Bytes({8});
+    EXPECT_EQ(ByteBuffer(&data).ReadByte(), 8);
+}
+
+TEST(ByteBufferTest, MisuseFailsWithAnError) {
+    using Op = std::function<void(ByteBuffer&)>;
+    const std::vector<std::pair<const char*, Op>> writes = {
+        {"WriteByte", [](ByteBuffer& b) { b.WriteByte(1); }},
+        {"WriteShort", [](ByteBuffer& b) { b.WriteShort(1); }},
+        {"WriteString", [](ByteBuffer& b) { b.WriteString("a"); }},
+        {"WriteBuffer", [](ByteBuffer& b) { b.WriteBuffer("a"); }},
+        {"Flush", [](ByteBuffer& b) { b.Flush(); }},
+        {"ToBytes", [](ByteBuffer& b) { b.ToBytes(); }},
+    };
+    const std::vector<std::pair<const char*, Op>> reads = {
+        {"ReadByte", [](ByteBuffer& b) { b.ReadByte(); }},
+        {"ReadLong", [](ByteBuffer& b) { b.ReadLong(); }},
+        {"ReadDouble", [](ByteBuffer& b) { b.ReadDouble(); }},
+        {"ReadString", [](ByteBuffer& b) { b.ReadString(); }},
+        {"ReadBuffer", [](ByteBuffer& b) { b.ReadBuffer(); }},
+    };
+    for (const auto& [name, op] : writes) {
+        ByteBuffer reader(Bytes({1, 2, 3, 4, 5, 6, 7, 8}));
+        EXPECT_THROW(op(reader), base::InvalidOperationException) << name;
+        ByteBuffer closed;
+        closed.Close();
+        EXPECT_THROW(op(closed), base::ObjectDisposedException) << name;
+    }
+    for (const auto& [name, op] : reads) {
+        ByteBuffer writer;
+        writer.WriteInt(5);
+        EXPECT_THROW(op(writer), base::InvalidOperationException) << name;
+        ByteBuffer closed(Bytes({1, 2, 3, 4, 5, 6, 7, 8}));
+        closed.Close();
+        EXPECT_THROW(op(closed), base::ObjectDisposedException) << name;
+    }
+    ByteBuffer twice;
+    twice.Close();
+    EXPECT_THROW(twice.Close(), base::ObjectDisposedException);
+}
+
+TEST(ByteBufferTest, ReadPastTheEndFailsAndKeepsPosition) {
+    ByteBuffer r(Bytes({1, 2, 3}));
+    EXPECT_THROW(r.ReadInt(), base::EndOfStreamException);
+    EXPECT_EQ(r.ReadUShort(), 0x0201);
+    EXPECT_THROW(r.ReadShort(), base::EndOfStreamException);
+    EXPECT_EQ(r.ReadByte(), 3);
+    EXPECT_THROW(r.ReadByte(), base::EndOfStreamException);
+    EXPECT_THROW(r.ReadString(), base::EndOfStreamException);
+    EXPECT_EQ(r.ReadBuffer(), "");
+}

@@ -1,0 +1,28 @@
+#pragma once
+// Location-based file interface of the bundle library.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bundles/location.h"
+#include "platform/base/stream.h"
+
+namespace BundleSolutionSDK {
+
+class FileSystem {
+public:
+    virtual ~FileSystem() = default;
+
+    virtual bool Exists(Location location, const std::string& filename) = 0;
+    virtual void Delete(Location location, const std::string& filename) = 0;
+    virtual int64_t GetLength(Location location, const std::string& filename) = 0;
+    virtual void Copy(Location location, const std::string& filename, Location location2,
+                      const std::string& filename2) = 0;
+    // Names only, no folders.
+    virtual std::vector<std::string> GetFiles(Location location) = 0;
+    virtual std::unique_ptr<base::Stream> Open(Location location, const std::string& filename,
+                                               base::FileMode mode, base::FileAccess access) = 0;
+};
+
+}  // namespace BundleSolutionSDK

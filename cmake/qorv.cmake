@@ -20,5 +20,10 @@ function(qorv_library name dir)
     target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR})
     target_link_libraries(${name} INTERFACE ${QORV_LIBRARIES} ${QORV_THIRD_PARTY})
   endif()
+  # A folder may add build steps of its own (platform/script embeds its base
+  # scripts and links the Lua C modules).
+  if(EXISTS ${CMAKE_SOURCE_DIR}/${dir}/build_steps.cmake)
+    include(${CMAKE_SOURCE_DIR}/${dir}/build_steps.cmake)
+  endif()
   set(QORV_LIBRARIES ${QORV_LIBRARIES} ${name} CACHE INTERNAL "")
 endfunction()

@@ -37,6 +37,22 @@ inline std::vector<uint8_t> TextBundle(const std::vector<std::string>& assets) {
     return w.ToBytes();
 }
 
+// Bundle bytes with one entry per (path, type, payload).
+struct BundleEntry {
+    std::string path;
+    engine::AssetType type;
+    std::string payload;
+};
+inline std::vector<uint8_t> BundleOf(const std::vector<BundleEntry>& entries) {
+    engine::BundleWriter w;
+    for (const auto& e : entries) w.Add(e.path, e.type, std::vector<uint8_t>(e.payload.begin(), e.payload.end()));
+    return w.ToBytes();
+}
+// A scene file with one root object.
+inline std::string SceneJson(const std::string& name, const std::string& root) {
+    return "{\"name\": \"" + name + "\", \"objects\": [{\"name\": \"" + root + "\"}]}";
+}
+
 // Opens bundles from memory. Opens stay pending until completed, unless
 // `instant` is set; every LoadBundleAsync call is recorded.
 class FakeOpener : public bnd::IAssetBundlerLoader {
@@ -45,11 +61,21 @@ public:
     std::vector<std::string> asyncCalls;
     std::vector<std::shared_ptr<engine::AssetBundleCreateRequest>> requests;
     bool instant = false;
+    // Frames a pending open takes when advanced by hand (progress in between).
+    int frames = 1;
     int inits = 0;
 
     void Add(const std::string& name, const std::vector<std::string>& assets) { bundles[name] = TextBundle(assets); }
     // The bundle opens as damaged (null).
     void AddDamaged(const std::string& name) { bundles[name] = {1, 2, 3}; }
+    void AddEntries(const std::string& name, const std::vector<BundleEntry>& entries) { bundles[name] = BundleOf(entries); }
+    // The last open started for a bundle, or null.
+    std::shared_ptr<engine::AssetBundleCreateRequest> RequestOf(const std::string& name) const {
+        for (size_t i = asyncCalls.size(); i-- > 0;)
+            if (asyncCalls[i] == name) return requestsByCall[i];
+        return nullptr;
+    }
+    std::vector<std::shared_ptr<engine::AssetBundleCreateRequest>> requestsByCall;
 
     void Init() override { ++inits; }
     engine::AssetBundle* LoadBundle(const std::string& name) override {
@@ -60,15 +86,19 @@ public:
     std::shared_ptr<engine::AssetBundleCreateRequest> LoadBundleAsync(const std::string& name) override {
         asyncCalls.push_back(name);
         auto it = bundles.find(name);
-        if (it == bundles.end()) return nullptr;
+        if (it == bundles.end()) {
+            requestsByCall.push_back(nullptr);
+            return nullptr;
+        }
         auto bytes = it->second;
         auto req = std::make_shared<engine::AssetBundleCreateRequest>(
             [bytes, name] {
                 return engine::AssetBundle::LoadFromStream(std::make_unique<base::MemoryStream>(bytes, false), name);
             },
-            1);
+            frames);
         if (instant) req->ForceComplete();
         requests.push_back(req);
+        requestsByCall.push_back(req);
         return req;
     }
     void CompleteAll() {

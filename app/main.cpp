@@ -1,0 +1,152 @@
+// qorv-host: runs an application package.
+//
+// Loads the package's first scene and runs frames until --frames have run,
+// the application quits, or SIGINT/SIGTERM arrives; then the quit callbacks
+// run and the preferences are saved. A missing or malformed package is one
+// error line and exit code 2.
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/bindings.h"
+#include "app/host_options.h"
+#include "app/package.h"
+#include "core/app_const.h"
+#include "platform/base/file.h"
+#include "platform/engine/application.h"
+#include "platform/engine/log.h"
+#include "platform/engine/player.h"
+#include "platform/engine/prefs.h"
+#include "platform/engine/scene.h"
+#include "platform/engine/time.h"
+
+namespace {
+
+volatile std::sig_atomic_t g_stop = 0;
+void OnSignal(int) { g_stop = 1; }
+
+void InstallSignalHandlers() {
+    struct sigaction sa {};
+    sa.sa_handler = OnSignal;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
+}
+
+std::string HomeRelative(const char* xdgVariable, const char* fallback) {
+    if (const char* xdg = std::getenv(xdgVariable); xdg && *xdg) return xdg;
+    const char* home = std::getenv("HOME");
+    return std::string(home && *home ? home : ".") + "/" + fallback;
+}
+
+engine::RuntimePlatform PlatformOf(const std::string& name) {
+    if (name == "android") return engine::RuntimePlatform::Android;
+    if (name == "editor") return engine::RuntimePlatform::LinuxEditor;
+    return engine::RuntimePlatform::LinuxPlayer;
+}
+
+int Fail(const std::string& message) {
+    std::cerr << "qorv-host: " << message << "\n";
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qorv_host::HostOptions options;
+    try {
+        options = qorv_host::ParseHostOptions(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const std::invalid_argument& e) {
+        std::cerr << "qorv-host: " << e.what() << "\n" << qorv_host::kUsage;
+        return 2;
+    }
+    if (options.help) {
+        std::cout << qorv_host::kUsage;
+        return 0;
+    }
+
+    qorv_host::Package package;
+    try {
+        package = qorv_host::OpenPackage(options.app, options.platform == "android");
+    } catch (const qorv_host::PackageError& e) {
+        return Fail(e.what());
+    }
+
+    std::string persistent = options.persistent.empty()
+                                 ? HomeRelative("XDG_DATA_HOME", ".local/share") + "/qorv/" + package.name
+                                 : options.persistent;
+    std::string temporary = HomeRelative("XDG_CACHE_HOME", ".cache") + "/qorv/" + package.name;
+    try {
+        base::file::CreateDirectories(persistent);
+        base::file::CreateDirectories(temporary);
+    } catch (const std::exception& e) {
+        return Fail(std::string("cannot create the data folders: ") + e.what());
+    }
+
+    const int fps = options.fps.value_or(AppFramework::AppConst::GameFrameRate);
+    engine::PlayerConfig config;
+    config.application.platform = PlatformOf(options.platform);
+    config.application.dataPath = package.dataPath;
+    config.application.streamingAssetsPath = package.streamingAssetsPath;
+    config.application.persistentDataPath = std::filesystem::absolute(persistent).lexically_normal().string();
+    config.application.temporaryCachePath = std::filesystem::absolute(temporary).lexically_normal().string();
+    config.application.productName = package.name;
+    if (options.fps) config.application.targetFrameRate = fps;
+    // --fast: a manual clock that each frame moves by its dt.
+    if (!options.fast) config.clock = std::make_shared<engine::SystemClock>();
+
+    engine::Player player(config);
+    if (options.logConsole) {
+        // The raw event fires whether or not the application switched its logger off.
+        engine::Debug::rawMessageReceived().Add(
+            [](const std::string& message, const std::string& stack, engine::LogType type) {
+                std::cerr << "[" << engine::LogTypeName(type) << "] " << message << "\n";
+                if (!stack.empty() && type != engine::LogType::Log && type != engine::LogType::Warning)
+                    std::cerr << stack << "\n";
+            });
+    }
+    qorv_host::RegisterAllBindings();
+
+    try {
+        player.scenes().LoadSceneFromJson(package.firstSceneText, package.firstSceneFile);
+    } catch (const std::exception& e) {
+        return Fail(e.what());
+    }
+
+    InstallSignalHandlers();
+    auto frameTime = [&] {
+        int target = engine::Application::targetFrameRate();
+        return 1.0 / (target > 0 ? target : fps);
+    };
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point next = Clock::now();
+    long long frames = 0;
+    while (!g_stop && !player.hasQuit() && (options.frames < 0 || frames < options.frames)) {
+        if (options.fast) {
+            player.Frame(frameTime());
+        } else {
+            next += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(frameTime()));
+            Clock::time_point now = Clock::now();
+            if (next > now)
+                std::this_thread::sleep_until(next);
+            else
+                next = now;  // running late: do not try to catch up
+            if (g_stop) break;
+            player.FrameFromClock();
+        }
+        ++frames;
+    }
+
+    // Quit callbacks (once; saving the preferences), then the save in any case.
+    if (!player.hasQuit()) player.SendApplicationQuit();
+    engine::Prefs::Save();
+    return player.quitRequested() ? player.exitCode() : 0;
+}

@@ -1,0 +1,88 @@
+#include "app/package.h"
+
+#include <zip.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "platform/base/file.h"
+
+namespace fs = std::filesystem;
+
+namespace qorv_host {
+
+namespace {
+
+constexpr zip_uint64_t kMaxSceneBytes = 64u << 20;
+
+std::string ZipErrorText(int code) {
+    zip_error_t error;
+    zip_error_init_with_code(&error, code);
+    std::string text = zip_error_strerror(&error);
+    zip_error_fini(&error);
+    return text;
+}
+
+std::string ReadApkEntry(const std::string& apk, const std::string& entry) {
+    int code = 0;
+    std::unique_ptr<zip_t, decltype(&zip_discard)> archive(zip_open(apk.c_str(), ZIP_RDONLY, &code), &zip_discard);
+    if (!archive) throw PackageError(apk + ": not a readable apk (" + ZipErrorText(code) + ")");
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat(archive.get(), entry.c_str(), 0, &st) != 0)
+        throw PackageError(apk + ": the package has no first scene " + entry);
+    if (!(st.valid & ZIP_STAT_SIZE) || st.size > kMaxSceneBytes)
+        throw PackageError(apk + ": " + entry + " is too large or of unknown size");
+    std::unique_ptr<zip_file_t, decltype(&zip_fclose)> file(zip_fopen(archive.get(), entry.c_str(), 0), &zip_fclose);
+    if (!file) throw PackageError(apk + ": cannot open " + entry + " (" + zip_strerror(archive.get()) + ")");
+    std::string text(static_cast<size_t>(st.size), '\0');
+    zip_int64_t n = text.empty() ? 0 : zip_fread(file.get(), text.data(), st.size);
+    if (n < 0 || static_cast<zip_uint64_t>(n) != st.size)
+        throw PackageError(apk + ": cannot read " + entry + " (" + zip_file_strerror(file.get()) + ")");
+    return text;
+}
+
+}  // namespace
+
+Package OpenPackage(const std::string& path, bool android) {
+    std::error_code ec;
+    fs::path abs = fs::absolute(fs::path(path), ec);
+    if (ec) throw PackageError(path + ": " + ec.message());
+    abs = abs.lexically_normal();
+    if (abs.has_filename() == false) abs = abs.parent_path();  // "pkg/" -> "pkg"
+
+    Package p;
+    p.path = abs.string();
+    fs::file_status st = fs::status(abs, ec);
+    if (ec || !fs::exists(st)) throw PackageError(path + ": no such package");
+
+    if (fs::is_directory(st)) {
+        p.name = abs.filename().string();
+        fs::path scene = abs / kFirstScene;
+        p.firstSceneFile = scene.string();
+        if (!base::file::Exists(p.firstSceneFile))
+            throw PackageError(path + ": the package has no first scene " + kFirstScene);
+        try {
+            p.firstSceneText = base::file::ReadAllText(p.firstSceneFile);
+        } catch (const std::exception& e) {
+            throw PackageError(p.firstSceneFile + ": " + e.what());
+        }
+        p.dataPath = (abs / "data").string();
+        p.streamingAssetsPath = (abs / "StreamingAssets").string();
+        return p;
+    }
+    if (!fs::is_regular_file(st)) throw PackageError(path + ": not a package folder");
+    if (!android) throw PackageError(path + ": not a package folder (an apk needs --platform android)");
+
+    p.isApk = true;
+    p.name = abs.stem().string();
+    std::string entry = std::string("assets/") + kFirstScene;
+    p.firstSceneFile = p.path + "!/" + entry;
+    p.firstSceneText = ReadApkEntry(p.path, entry);
+    // As on a phone: the data folder is the apk itself, streaming assets lie inside it.
+    p.dataPath = p.path;
+    p.streamingAssetsPath = "jar:file://" + p.path + "!/assets";
+    return p;
+}
+
+}  // namespace qorv_host

@@ -1,0 +1,56 @@
+#pragma once
+// Host of the Lua runtime: creates the state, opens the native libraries,
+// binds the system's classes, sets the script folders, runs "Main.lua" and
+// its Main(), runs the per-frame looper, calls script functions by dotted
+// name, collects garbage and closes the runtime.
+//
+// Start-up (GameManager's routine) calls BindLuaInterface() then InitStart(),
+// then DoFile("Logic/Game") and Util::CallMethod("Game", "OnInitOK").
+// Teardown calls Close() (safe before start and more than once).
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/lua_loader.h"
+#include "core/manager.h"
+#include "platform/engine/object.h"
+#include "platform/script/looper.h"
+#include "platform/script/runtime.h"
+#include "platform/script/value.h"
+
+struct lua_State;
+
+namespace AppFramework {
+
+class LuaManager : public Manager {
+public:
+    ~LuaManager() override;
+
+    std::unique_ptr<script::Runtime> lua;  // null before BindLuaInterface and after Close
+    std::unique_ptr<LuaLoader> loader;
+    engine::Ref<script::Looper> loop;
+
+    void BindLuaInterface();
+    void OpenLibs();
+    void OpenLuaSocket();
+    void OpenCJson();
+    void InitStart();
+    void InitLuaPath();
+    void InitLuaBundle();
+    void StartMain();
+    void StartLooper();
+    std::vector<script::Value> DoFile(const std::string& filename);
+    // Null when the runtime is not running or the function is missing; a
+    // script error throws script::ScriptException.
+    std::optional<std::vector<script::Value>> CallFunction(const std::string& funcName,
+                                                           const std::vector<script::Value>& args = {});
+    void LuaGC();
+    void Close();
+
+    static int LuaOpen_Socket_Core(lua_State* L);
+
+    void OnDestroy() override;
+};
+
+}  // namespace AppFramework

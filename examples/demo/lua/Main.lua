@@ -1,0 +1,4 @@
+-- Entry script: the runtime runs this file, then calls Main().
+function Main()
+    print("demo: Main")
+end

@@ -1,0 +1,102 @@
+#pragma once
+// Internals of the binding runtime shared by its sources and the templates of
+// class.h. Includes the Lua headers: only platform/script and bind.cpp files
+// may include this (through class.h).
+#include <lua.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/engine/object.h"
+#include "platform/engine/scheduler.h"
+#include "platform/script/registry.h"
+#include "platform/script/script_function.h"
+#include "platform/script/value.h"
+
+namespace script {
+
+class Runtime;
+
+namespace detail {
+
+constexpr int kTypeCData = 10;  // LuaJIT's lua_type() of FFI data
+constexpr uint32_t kBoxMagic = 0x51534F42;
+
+// Userdata of every bound object.
+struct Box {
+    uint32_t magic = kBoxMagic;
+    ObjectHandle h;
+};
+
+enum ValueType { kVector2, kVector3, kVector4, kQuaternion, kColor, kRect, kValueTypeCount };
+
+// State shared by a runtime and every handle into it.
+struct StateCore {
+    lua_State* L = nullptr;  // null once the runtime is closed
+    Runtime* runtime = nullptr;
+    std::mutex mutex;        // guards `dropped` (handles may die on any thread)
+    std::vector<int> dropped;
+    int liveRefs = 0;
+    std::unordered_map<const ClassInfo*, int> metatables;  // registry refs
+    std::unordered_map<const ClassInfo*, int> indexTables;  // instance method tables, for flattening
+    int objectCache = LUA_NOREF;  // weak: instance id -> userdata
+    int plainCache = LUA_NOREF;   // weak: pointer -> userdata
+    int int64New = LUA_NOREF;     // function(kind) returning a fresh int64_t / uint64_t cdata
+    int int64Kind = LUA_NOREF;    // function(v) -> 0, 1 (int64_t) or 2 (uint64_t)
+    int makeIndex = LUA_NOREF;    // Lua factory of instance __index/__newindex
+    int traceback = LUA_NOREF;    // the message handler of protected calls
+    int valueTypes[kValueTypeCount] = {LUA_NOREF, LUA_NOREF, LUA_NOREF, LUA_NOREF, LUA_NOREF, LUA_NOREF};
+    std::string lastTraceback;
+    // Script-side waits: host component and the coroutines waiting.
+    engine::Ref<engine::Object> waitHost;
+    bool waitsRegistered = false;
+    struct PendingWait {
+        int ref = LUA_NOREF;  // keeps the coroutine alive
+        engine::WaitHandle handle;
+        int framesLeft = 0;
+    };
+    std::unordered_map<lua_State*, PendingWait> waits;
+};
+
+StateCore* CoreOf(lua_State* L);
+
+// Throws script::ScriptException-free binding errors (caught by the trampoline).
+[[noreturn]] void ArgError(lua_State* L, int idx, const char* expected);
+
+// Bound objects.
+Box* ToBox(lua_State* L, int idx);  // nullptr when not a bound object
+void PushHandle(lua_State* L, const ObjectHandle& h);
+void* ResolveSelf(lua_State* L, int idx, const ClassInfo* cls);  // throws on nil, wrong type or dead object
+// Pointer of class `cls` at idx: nil/destroyed -> nullptr (when allowNil), wrong type throws.
+void* ResolveArg(lua_State* L, int idx, const ClassInfo* cls, bool allowNil);
+int MatchObject(lua_State* L, int idx, const ClassInfo* cls);
+
+// 64-bit integers: numbers while exact (|v| <= 2^53), LuaJIT int64_t/uint64_t data beyond.
+void PushInt64(lua_State* L, int64_t v);
+void PushUInt64(lua_State* L, uint64_t v);
+bool GetInt64(lua_State* L, int idx, int64_t& signedOut, uint64_t& unsignedOut, int& kind);  // kind 1 or 2
+
+// Generic values.
+void PushValue(lua_State* L, const Value& v);
+Value ToValue(lua_State* L, int idx);
+ScriptFunction ToFunction(lua_State* L, int idx);  // nil -> null
+void PushFunction(lua_State* L, const ScriptFunction& f);  // null -> nil
+
+// Value types (tables with the base scripts' metatables).
+void PushValueType(lua_State* L, ValueType t, const char* const* keys, const float* comps, int n);
+bool GetValueType(lua_State* L, int idx, const char* const* keys, float* comps, int n);
+
+// Binding of a class into a state (on demand when first pushed).
+void EnsureBound(lua_State* L, const ClassInfo* cls);
+
+// Pushes the traceback message handler.
+void PushTraceback(lua_State* L, StateCore* core);
+// pcall with the traceback handler; on error pops it and throws ScriptException.
+void ProtectedCall(lua_State* L, int nargs, int nresults);
+
+}  // namespace detail
+}  // namespace script

@@ -1,0 +1,163 @@
+#include "core/lua_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "core/app_facade.h"
+#include "core/lua_loader.h"
+#include "core/manager_name.h"
+#include "core/util.h"
+#include "platform/base/file.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/log.h"
+#include "platform/engine/player.h"
+#include "platform/script/script_exception.h"
+
+namespace fs = std::filesystem;
+using AppFramework::LuaManager;
+using AppFramework::Util;
+using script::Value;
+
+namespace {
+
+class TempDir {
+public:
+    TempDir() {
+        path_ = fs::temp_directory_path() / ("qorv_lua_" + std::to_string(::getpid()) + "_" + std::to_string(counter_++));
+        fs::create_directories(path_);
+    }
+    ~TempDir() { fs::remove_all(path_); }
+    std::string str() const { return path_.string(); }
+    void Write(const std::string& rel, const std::string& text) const {
+        fs::create_directories((path_ / rel).parent_path());
+        base::file::WriteAllText((path_ / rel).string(), text);
+    }
+
+private:
+    fs::path path_;
+    static inline int counter_ = 0;
+};
+
+engine::PlayerConfig Config(const TempDir& streaming, const TempDir& persistent) {
+    engine::PlayerConfig c;
+    c.application.platform = engine::RuntimePlatform::LinuxPlayer;
+    c.application.streamingAssetsPath = streaming.str();
+    c.application.dataPath = persistent.str();  // the Linux player's DataPath is the data folder
+    c.application.persistentDataPath = persistent.str();
+    return c;
+}
+
+class LuaManagerTest : public ::testing::Test {
+protected:
+    LuaManagerTest() : player(Config(streaming, persistent)) {
+        AppFacade::ResetForTests();
+        Util::ResetForTests();
+        engine::Debug::messageReceived().Add([this](const std::string& m, const std::string&, engine::LogType) {
+            log.push_back(m);
+        });
+        app = engine::GameObject::Create("Application");
+        lua = app->AddComponent<LuaManager>();
+        AppFacade::Instance()->AddManager(AppFramework::ManagerName::Lua, lua);
+        streaming.Write("lua/Main.lua", "mainRan = 0\nfunction Main() mainRan = mainRan + 1 end\n");
+        streaming.Write("lua/Logic/Game.lua",
+                        "Game = {}\nfunction Game.Pair(a) return a, a * 2 end\n"
+                        "function Game.Fail() error('game failed') end\nreturn 'first'\n");
+        persistent.Write("LuaScripts/lua/Logic/Game.lua", "return 'second'\n");
+        persistent.Write("LuaScripts/lua/Only.lua", "return 'only second'\n");
+    }
+    ~LuaManagerTest() override { AppFacade::ResetForTests(); }
+    void StartRuntime() {
+        lua->BindLuaInterface();
+        lua->InitStart();
+    }
+    bool Logged(const std::string& text) const {
+        for (const auto& m : log)
+            if (m == text) return true;
+        return false;
+    }
+
+    TempDir streaming, persistent;
+    engine::Player player;
+    std::vector<std::string> log;
+    engine::GameObject* app = nullptr;
+    LuaManager* lua = nullptr;
+};
+
+TEST_F(LuaManagerTest, StartsMainAndSearchesTheFoldersInOrder) {
+    StartRuntime();
+    EXPECT_EQ(lua->lua->GetValue("mainRan").ToDouble(), 1);
+    // A file in both folders comes from the first; with or without ".lua".
+    EXPECT_EQ(lua->DoFile("Logic/Game")[0].AsString(), "first");
+    EXPECT_EQ(lua->DoFile("Logic/Game.lua")[0].AsString(), "first");
+    EXPECT_EQ(lua->DoFile("Only")[0].AsString(), "only second");
+    EXPECT_EQ(lua->lua->DoString("return require('Only')")[0].AsString(), "only second");
+    EXPECT_EQ(lua->lua->DoString("return require('cjson.safe').encode({a = 1})")[0].AsString(), "{\"a\":1}");
+}
+
+TEST_F(LuaManagerTest, MissingFileLogsTheSearch) {
+    AppFramework::LuaLoader loader;
+    loader.AddSearchPath("C:\\games\\lua");
+    loader.AddSearchPath("/data/b/");
+    loader.AddSearchPath("C:/games/lua");  // the same template once
+    EXPECT_FALSE(loader.ReadFile("Nope"));
+    EXPECT_TRUE(Logged("File can't find.filename:Nope"));
+    EXPECT_TRUE(Logged("searchPath:C:/games/lua/?.lua"));
+    EXPECT_TRUE(Logged("searchPath:/data/b/?.lua"));
+    EXPECT_EQ(loader.searchPaths().size(), 2u);
+    StartRuntime();
+    EXPECT_THROW(lua->DoFile("Missing"), script::ScriptException);
+}
+
+TEST_F(LuaManagerTest, CallFunctionStates) {
+    EXPECT_FALSE(lua->CallFunction("Game.Pair"));  // not created yet
+    EXPECT_FALSE(Util::CallMethod("Game", "Pair"));
+    lua->Close();                                   // before start: fine
+    StartRuntime();
+    lua->DoFile("Logic/Game");
+    std::vector<Value> args{Value(4)};
+    auto two = lua->CallFunction("Game.Pair", args);
+    ASSERT_TRUE(two);
+    ASSERT_EQ(two->size(), 2u);
+    EXPECT_EQ((*two)[1].ToDouble(), 8);
+    EXPECT_FALSE(Util::CallMethod("Game", "Missing"));
+    int top = lua->lua->GetTop();
+    try {
+        Util::CallMethod("Game", "Fail");
+        FAIL();
+    } catch (const script::ScriptException& e) {
+        EXPECT_NE(e.message().find("game failed"), std::string::npos);
+    }
+    EXPECT_EQ(lua->lua->GetTop(), top);
+
+    // Calls by name leave no reference behind.
+    int refs = lua->lua->referenceCount();
+    for (int i = 0; i < 100000; ++i) Util::CallMethod("Game", "Pair", args);
+    EXPECT_EQ(lua->lua->referenceCount(), refs);
+
+    lua->Close();
+    lua->Close();
+    EXPECT_FALSE(lua->lua);
+    EXPECT_FALSE(Util::CallMethod("Game", "Pair", args));
+}
+
+TEST_F(LuaManagerTest, LooperRaisesBeatsAndScriptWaitsRunOnTheManager) {
+    StartRuntime();
+    lua->lua->DoString(R"(
+        fixed = 0
+        FixedUpdateBeat:Add(function() fixed = fixed + 1 end)
+        woke = -1
+        coroutine.wrap(function() coroutine.wait(0.1); woke = Time.time end)()
+    )");
+    player.Frame(0.04);
+    EXPECT_EQ(lua->lua->GetValue("fixed").ToDouble(), 2);
+    player.Frame(0.05);
+    EXPECT_EQ(lua->lua->GetValue("woke").ToDouble(), -1);
+    player.Frame(0.01);
+    EXPECT_NEAR(lua->lua->GetValue("woke").ToDouble(), 0.1, 1e-6);
+    lua->Close();
+    player.Frame(0.02);
+    ASSERT_TRUE(lua->loop.get() == nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,187 @@
+#include "platform/script/class.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/engine/player.h"
+#include "platform/script/runtime.h"
+#include "platform/script/script_exception.h"
+
+namespace {
+
+using script::Runtime;
+using script::ScriptException;
+using script::Value;
+
+enum class Mood { Calm = 1, Angry = 7 };
+
+struct Counter {
+    Counter() = default;
+    explicit Counter(int start) : value(start) {}
+    int value = 0;
+    std::string label = "c";
+    int Add(int n) { return value += n; }
+    std::string Add(const std::string& s) { return label += s; }
+    std::string Which(int) { return "int"; }
+    std::string Which(const std::string&) { return "string"; }
+    std::string Which(bool) { return "bool"; }
+    std::string Which(std::optional<int> x, int) { return x ? "value" : "nil"; }
+    int Label(std::string& out) const {  // output parameter
+        out = label + "!";
+        return value;
+    }
+    void Fail() { throw base::ArgumentException("bad counter"); }
+    int64_t Big() const { return 9007199254740993LL; }
+    uint64_t UBig() const { return 18446744073709551615ULL; }
+    int64_t Echo64(int64_t v) const { return v; }
+    std::vector<uint8_t> Bytes() const { return {0x00, 0x41, 0x00}; }
+    size_t ByteCount(const std::vector<uint8_t>& b) const { return b.size(); }
+    std::vector<std::string> Names() const { return {"a", "b"}; }
+    std::map<std::string, int> Map() const { return {{"x", 1}}; }
+    engine::Vector3 Move(engine::Vector3 v) const { return {v.x + 1, v.y, v.z}; }
+    Mood mood = Mood::Calm;
+    static int created;
+    static int Twice(int x) { return 2 * x; }
+};
+int Counter::created = 0;
+
+struct Special : Counter {
+    int Extra() const { return value * 10; }
+};
+
+void Bind() {
+    if (!script::Registry::Global().FirstTime("class_test")) return;
+    script::Class<Counter>("Test.Counter")
+        .Constructor<>()
+        .Constructor<int>()
+        .Method("Add", static_cast<int (Counter::*)(int)>(&Counter::Add))
+        .Method("Add", static_cast<std::string (Counter::*)(const std::string&)>(&Counter::Add))
+        .Method("Which", static_cast<std::string (Counter::*)(int)>(&Counter::Which))
+        .Method("Which", static_cast<std::string (Counter::*)(const std::string&)>(&Counter::Which))
+        .Method("Which", static_cast<std::string (Counter::*)(bool)>(&Counter::Which))
+        .Method("Which", static_cast<std::string (Counter::*)(std::optional<int>, int)>(&Counter::Which))
+        .Method("Label", &Counter::Label)
+        .Method("Fail", &Counter::Fail)
+        .Method("Big", &Counter::Big)
+        .Method("UBig", &Counter::UBig)
+        .Method("Echo64", &Counter::Echo64)
+        .Method("Bytes", &Counter::Bytes)
+        .Method("ByteCount", &Counter::ByteCount)
+        .Method("Names", &Counter::Names)
+        .Method("Map", &Counter::Map)
+        .Method("Move", &Counter::Move)
+        .Method("Plus", [](Counter& c, int n) { return c.value + n; })
+        .Field("value", &Counter::value)
+        .Field("mood", &Counter::mood)
+        .Property("Double", [](const Counter& c) { return c.value * 2; })
+        .StaticMethod("Twice", &Counter::Twice)
+        .StaticField("created", &Counter::created)
+        .Constant("Limit", 99);
+    script::Class<Special, Counter>("Test.Special").Constructor<>().Method("Extra", &Special::Extra);
+    script::Enum<Mood>("Test.Mood").Value("Calm", Mood::Calm).Value("Angry", Mood::Angry);
+}
+
+class ClassTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Bind();
+        rt.BindClasses();
+        rt.Start();
+    }
+    Value Eval(const std::string& code) {
+        auto r = rt.DoString(code);
+        return r.empty() ? Value() : r[0];
+    }
+    engine::Player player;
+    Runtime rt;
+};
+
+TEST_F(ClassTest, ConstructorsMethodsAndOverloads) {
+    EXPECT_EQ(Eval("local c = Test.Counter.New(5); c:Add(2); return c.value").ToDouble(), 7);
+    EXPECT_EQ(Eval("local c = Test.Counter(3); return c:Plus(1)").ToDouble(), 4);
+    EXPECT_EQ(Eval("local c = Test.Counter(); return c:Add('x')").AsString(), "cx");
+    EXPECT_EQ(Eval("return Test.Counter():Which(1)").AsString(), "int");
+    EXPECT_EQ(Eval("return Test.Counter():Which('s')").AsString(), "string");
+    EXPECT_EQ(Eval("return Test.Counter():Which(true)").AsString(), "bool");
+    // An explicit nil is an argument: the two-parameter overload.
+    EXPECT_EQ(Eval("return Test.Counter():Which(nil, 1)").AsString(), "nil");
+    EXPECT_EQ(Eval("return Test.Counter():Which(4, 1)").AsString(), "value");
+    EXPECT_THROW(Eval("return Test.Counter():Which()"), ScriptException);
+}
+
+TEST_F(ClassTest, PropertiesFieldsStaticsEnums) {
+    EXPECT_EQ(Eval("local c = Test.Counter(4); c.value = 6; return c.Double").ToDouble(), 12);
+    try {
+        Eval("local c = Test.Counter(4); c.Double = 1");
+        FAIL();
+    } catch (const ScriptException& e) {
+        EXPECT_NE(e.message().find("read-only"), std::string::npos);
+    }
+    EXPECT_THROW(Eval("return Test.Counter().nothing"), ScriptException);
+    EXPECT_EQ(Eval("return Test.Counter.Twice(21)").ToDouble(), 42);
+    EXPECT_EQ(Eval("Test.Counter.created = 3; return Test.Counter.created").ToDouble(), 3);
+    EXPECT_EQ(Counter::created, 3);
+    EXPECT_EQ(Eval("return Test.Counter.Limit").ToDouble(), 99);
+    EXPECT_EQ(Eval("local c = Test.Counter(); c.mood = Test.Mood.Angry; return c.mood").ToDouble(), 7);
+}
+
+TEST_F(ClassTest, OutputsExceptionsAndConversions) {
+    auto r = rt.DoString("local c = Test.Counter(5); return c:Label()");
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(r[0].ToDouble(), 5);
+    EXPECT_EQ(r[1].AsString(), "c!");
+
+    try {
+        Eval("Test.Counter():Fail()");
+        FAIL();
+    } catch (const ScriptException& e) {
+        EXPECT_NE(e.message().find("bad counter"), std::string::npos);
+    }
+    // 64-bit values cross exactly; beyond 2^53 they are 64-bit integer data.
+    EXPECT_EQ(Eval("return tostring(Test.Counter():Big())").AsString(), "9007199254740993LL");
+    EXPECT_EQ(Eval("return tostring(Test.Counter():UBig())").AsString(), "18446744073709551615ULL");
+    EXPECT_EQ(Eval("return Test.Counter():Echo64(-9007199254740993LL) == -9007199254740993LL").AsBool(), true);
+    EXPECT_EQ(Eval("return Test.Counter():Echo64(12)").ToDouble(), 12);
+    EXPECT_THROW(Eval("return Test.Counter():Echo64(18446744073709551615ULL)"), ScriptException);
+    EXPECT_THROW(Eval("return Test.Counter():Add(0/0)"), ScriptException);     // NaN to int
+    EXPECT_THROW(Eval("return Test.Counter():Add(1e300)"), ScriptException);   // out of range
+    EXPECT_EQ(Eval("local b = Test.Counter():Bytes(); return #b").ToDouble(), 3);
+    EXPECT_EQ(Eval("return Test.Counter():ByteCount('a\\0b\\0')").ToDouble(), 4);
+    EXPECT_EQ(Eval("local n = Test.Counter():Names(); return n[1] .. n[2] .. #n").AsString(), "ab2");
+    EXPECT_EQ(Eval("return Test.Counter():Map().x").ToDouble(), 1);
+    EXPECT_EQ(Eval("local v = Test.Counter():Move(Vector3.New(1, 2, 3)); return v.x + v.y + v.z, getmetatable(v) == Vector3")
+                  .ToDouble(),
+              7);
+}
+
+TEST_F(ClassTest, InheritanceAndIdentity) {
+    EXPECT_EQ(Eval("local s = Test.Special.New(); s:Add(3); return s:Extra()").ToDouble(), 30);
+    EXPECT_EQ(Eval("local c = Test.Counter(); return c == c").AsBool(), true);
+    EXPECT_THROW(Eval("local c = Test.Counter(); return c.Add(5)"), ScriptException);  // '.' instead of ':'
+}
+
+TEST_F(ClassTest, ReflectionByName) {
+    const script::ClassInfo* c = script::Registry::Global().Find("Test.Counter");
+    ASSERT_NE(c, nullptr);
+    std::vector<Value> args{Value(10)};
+    Value obj = c->New(args);
+    ASSERT_EQ(obj.kind(), Value::Kind::Object);
+    std::vector<Value> two{Value(2)};
+    EXPECT_EQ(c->Call(obj.AsObject(), "Add", two).ToInt64(), 12);
+    EXPECT_EQ(c->Get(obj.AsObject(), "value").ToInt64(), 12);
+    c->Set(obj.AsObject(), "value", Value(1));
+    EXPECT_EQ(c->Get(obj.AsObject(), "Double").ToInt64(), 2);
+    std::vector<Value> str{Value("s")};
+    EXPECT_EQ(c->Call(obj.AsObject(), "Which", str).AsString(), "string");
+    auto outs = c->CallWithOutputs(obj.AsObject(), "Label", {});
+    ASSERT_EQ(outs.size(), 2u);
+    EXPECT_EQ(outs[1].AsString(), "c!");
+    EXPECT_THROW(c->Call(obj.AsObject(), "Nope", {}), base::ArgumentException);
+    EXPECT_THROW(c->Set(obj.AsObject(), "Double", Value(1)), base::InvalidOperationException);
+    std::vector<Value> seven{Value(7)};
+    EXPECT_EQ(c->CallStatic("Twice", seven).ToInt64(), 14);
+    // The object made by reflection reaches scripts as the same object.
+    rt.DoString("function peek(o) return o.value end");
+    EXPECT_EQ(rt.GetFunction("peek").CallResult(obj).ToDouble(), 1);
+}
+
+}  // namespace

@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include "platform/engine/game_object.h"
+#include "platform/engine/log.h"
+#include "platform/engine/player.h"
+#include "platform/engine/transform.h"
+#include "platform/script/class.h"
+#include "platform/script/looper.h"
+#include "platform/script/runtime.h"
+#include "platform/script/script_exception.h"
+
+namespace {
+
+using script::Runtime;
+using script::ScriptException;
+
+struct Probe : engine::MonoBehaviour {
+    int hits = 0;
+    int Hit() { return ++hits; }
+};
+
+class EngineObjectTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (script::Registry::Global().FirstTime("engine_object_test"))
+            script::Class<Probe, engine::MonoBehaviour>("Test.Probe").Method("Hit", &Probe::Hit).Field("hits", &Probe::hits);
+        rt.BindClasses();
+        host = engine::GameObject::Create("Host");
+        auto* looperHost = host->AddComponent<Probe>();
+        rt.RegisterWaits(looperHost);
+        rt.Start();
+    }
+    script::Value Eval(const std::string& code) {
+        auto r = rt.DoString(code);
+        return r.empty() ? script::Value() : r[0];
+    }
+    engine::Player player;
+    Runtime rt;
+    engine::GameObject* host = nullptr;
+};
+
+TEST_F(EngineObjectTest, IdentityMembersAndDestroyedObjects) {
+    auto* go = engine::GameObject::Create("Hero");
+    auto* child = engine::GameObject::Create("Arm");
+    child->transform()->SetParent(go->transform());
+    EXPECT_TRUE(Eval("local a, b = GameObject.Find('Hero'), GameObject.Find('Hero'); return rawequal(a, b) and a == b").AsBool());
+    EXPECT_EQ(Eval("return GameObject.Find('Hero').transform.childCount").ToDouble(), 1);
+    EXPECT_EQ(Eval("return GameObject.Find('Hero').transform:Find('Arm').gameObject.name").AsString(), "Arm");
+    EXPECT_EQ(Eval("local t = GameObject.Find('Hero').transform; t.localPosition = Vector3.New(1, 2, 3); return t.localPosition.y")
+                  .ToDouble(),
+              2);
+    // By class name, and the component keeps its own class in scripts.
+    EXPECT_EQ(Eval("local p = GameObject.Find('Hero'):AddComponent('Test.Probe'); p:Hit(); return p:Hit()").ToDouble(), 2);
+    EXPECT_EQ(Eval("return GameObject.Find('Hero'):GetComponent('Test.Probe').hits").ToDouble(), 2);
+
+    rt.DoString("hero = GameObject.Find('Hero')");
+    engine::DestroyImmediate(go);
+    EXPECT_TRUE(Eval("return IsNil(hero)").AsBool());
+    EXPECT_FALSE(Eval("return hero == nil").AsBool());
+    EXPECT_TRUE(Eval("return IsNil(nil)").AsBool());
+    EXPECT_FALSE(Eval("return IsNil(GameObject.Find('Host'))").AsBool());
+    try {
+        Eval("return hero.name");
+        FAIL();
+    } catch (const ScriptException& e) {
+        EXPECT_NE(e.message().find("destroyed"), std::string::npos);
+    }
+    EXPECT_THROW(Eval("hero:SetActive(false)"), ScriptException);
+}
+
+TEST_F(EngineObjectTest, LooperBeatsAndWaits) {
+    rt.DoString(R"(
+        updates, lates, fixeds, resumed = 0, 0, 0, -1
+        UpdateBeat:Add(function(dt, udt) updates = updates + 1 end)
+        LateUpdateBeat:Add(function() lates = lates + 1 end)
+        FixedUpdateBeat:Add(function(step) fixeds = fixeds + 1 end)
+        local co = coroutine.create(function()
+            coroutine.wait(0.1)
+            resumed = Time.frameCount
+        end)
+        coroutine.resume(co)
+    )");
+    auto* looper = host->AddComponent<script::Looper>();
+    looper->SetRuntime(&rt);
+    player.Frame(0.04);  // two fixed steps in one frame
+    EXPECT_EQ(Eval("return fixeds").ToDouble(), 2);
+    EXPECT_EQ(Eval("return updates").ToDouble(), 1);
+    EXPECT_EQ(Eval("return lates").ToDouble(), 1);
+    player.Frame(0.03);  // t = 0.07
+    EXPECT_EQ(Eval("return resumed").ToDouble(), -1);
+    player.Frame(0.03);  // t = 0.10: the first frame at or after 0.1 s
+    EXPECT_EQ(Eval("return resumed").ToDouble(), 3);
+    looper->Stop();
+    player.Frame(0.02);
+    EXPECT_EQ(Eval("return updates").ToDouble(), 3);
+}
+
+TEST_F(EngineObjectTest, LooperWithoutBeatTablesRemovesItself) {
+    rt.DoString("UpdateBeat = nil");
+    std::vector<std::string> errors;
+    engine::Debug::messageReceived().Add([&](const std::string& m, const std::string&, engine::LogType t) {
+        if (t == engine::LogType::Error || t == engine::LogType::Exception) errors.push_back(m);
+    });
+    auto* looper = host->AddComponent<script::Looper>();
+    looper->SetRuntime(&rt);
+    engine::Ref<script::Looper> ref(looper);
+    player.Frame(0.02);
+    player.Frame(0.02);
+    EXPECT_FALSE(ref);
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors[0].find("Lua table UpdateBeat not exists"), std::string::npos);
+}
+
+TEST_F(EngineObjectTest, BeatErrorsAreReportedAndTheNextFrameRuns) {
+    rt.DoString("n = 0; UpdateBeat:Add(function() n = n + 1; error('beat broke') end)");
+    int errors = 0;
+    engine::Debug::messageReceived().Add([&](const std::string& m, const std::string&, engine::LogType) {
+        if (m.find("beat broke") != std::string::npos) ++errors;
+    });
+    host->AddComponent<script::Looper>()->SetRuntime(&rt);
+    player.Frame(0.02);
+    player.Frame(0.02);
+    EXPECT_EQ(errors, 2);
+    EXPECT_EQ(Eval("return n").ToDouble(), 2);
+}
+
+}  // namespace

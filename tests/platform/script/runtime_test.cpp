@@ -1,0 +1,135 @@
+#include "platform/script/runtime.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "platform/engine/player.h"
+#include "platform/script/script_exception.h"
+
+namespace {
+
+using script::Runtime;
+using script::ScriptException;
+using script::ScriptFunction;
+using script::Value;
+
+TEST(RuntimeLibs, NativeModulesOpenAndCjsonNeedsNoFile) {
+    engine::Player player;
+    Runtime rt;
+    rt.OpenLibs();
+    auto r = rt.DoString(R"(
+        local cj = require("cjson")
+        local safe = require("cjson.safe")
+        local sock = require("socket.core")
+        local decoded = safe.decode("{")   -- the safe variant returns nil
+        return cj.encode({1, 2}), decoded == nil, type(lpeg.match), bit.band(6, 3), type(sock.gettime)
+    )");
+    ASSERT_EQ(r.size(), 5u);
+    EXPECT_EQ(r[0].AsString(), "[1,2]");
+    EXPECT_TRUE(r[1].AsBool());
+    EXPECT_EQ(r[2].AsString(), "function");
+    EXPECT_EQ(r[3].ToDouble(), 2);
+    EXPECT_EQ(r[4].AsString(), "function");
+}
+
+TEST(ScriptFunctionTest, CallsReturnResultsAndErrorsRestoreTheStack) {
+    engine::Player player;
+    Runtime rt;
+    rt.DoString("Game = { Two = function(a, b) return a + b, a .. '|' .. tostring(b) end,"
+                "         Boom = function() error('kaput') end }");
+    ScriptFunction two = rt.GetFunction("Game.Two");
+    ASSERT_TRUE(two);
+    std::vector<Value> args{Value(2), Value(3.5)};
+    auto res = two.Invoke(args);
+    ASSERT_EQ(res.size(), 2u);
+    EXPECT_EQ(res[0].ToDouble(), 5.5);
+    EXPECT_EQ(res[1].AsString(), "2|3.5");
+    EXPECT_EQ(two.CallResult(1, 1).ToDouble(), 2);
+
+    EXPECT_FALSE(rt.GetFunction("Game.Missing"));
+    EXPECT_FALSE(rt.GetFunction("Nope.Missing"));
+
+    int top = rt.GetTop();
+    ScriptFunction boom = rt.GetFunction("Game.Boom");
+    try {
+        boom.Call();
+        FAIL() << "no exception";
+    } catch (const ScriptException& e) {
+        EXPECT_NE(e.message().find("kaput"), std::string::npos);
+        EXPECT_NE(e.traceback().find("stack traceback"), std::string::npos);
+    }
+    EXPECT_EQ(rt.GetTop(), top);
+}
+
+TEST(ScriptFunctionTest, ReleaseDropAndOutlivingTheRuntime) {
+    engine::Player player;
+    ScriptFunction outliving;
+    {
+        Runtime rt;
+        rt.DoString("function f() return 1 end");
+        int base = rt.referenceCount();
+        ScriptFunction f = rt.GetFunction("f");
+        ScriptFunction copy = f;
+        EXPECT_EQ(rt.referenceCount(), base + 1);
+        copy.Release();
+        EXPECT_TRUE(f.IsNull());
+        EXPECT_THROW(f.Call(), ScriptException);
+        EXPECT_EQ(rt.referenceCount(), base);
+
+        {
+            ScriptFunction dropped = rt.GetFunction("f");
+            std::thread([d = std::move(dropped)]() mutable { d = ScriptFunction(); }).join();
+        }
+        EXPECT_EQ(rt.referenceCount(), base + 1);  // until the collection step
+        rt.Collect();
+        EXPECT_EQ(rt.referenceCount(), base);
+
+        for (int i = 0; i < 100000; ++i) {
+            ScriptFunction g = rt.GetFunction("f");
+            g.Call();
+            g.Release();
+        }
+        EXPECT_EQ(rt.referenceCount(), base);
+        outliving = rt.GetFunction("f");
+    }
+    EXPECT_TRUE(outliving.IsNull());
+    EXPECT_THROW(outliving.Call(), ScriptException);
+}
+
+TEST(ScriptFunctionTest, ValuesRoundTrip) {
+    engine::Player player;
+    Runtime rt;
+    rt.DoString("function echo(...) return ... end");
+    ScriptFunction echo = rt.GetFunction("echo");
+    const int64_t big = 9007199254740993LL;  // 2^53 + 1: not exact as a double
+    const uint64_t ubig = 18446744073709551615ULL;
+    std::vector<Value> in{Value(true), Value(big), Value(ubig), Value(std::string("a\0b", 3)),
+                          Value(Value::Array{Value(1), Value(2)}), Value(Value::Map{{"k", Value("v")}})};
+    auto out = echo.Invoke(in);
+    ASSERT_EQ(out.size(), in.size());
+    EXPECT_TRUE(out[0].AsBool());
+    EXPECT_EQ(out[1].ToInt64(), big);
+    EXPECT_EQ(out[2].ToUInt64(), ubig);
+    EXPECT_EQ(out[3].AsString(), std::string("a\0b", 3));
+    EXPECT_EQ(out[4].AsArray().size(), 2u);
+    EXPECT_EQ(out[5].AsMap().at("k").AsString(), "v");
+    auto r = rt.DoString("local x = ...; return tostring(9007199254740993LL) ");
+    EXPECT_EQ(r[0].AsString(), "9007199254740993LL");
+}
+
+TEST(RuntimeErrors, SyntaxAndRuntimeErrorsThrow) {
+    engine::Player player;
+    Runtime rt;
+    EXPECT_THROW(rt.DoString("this is not lua"), ScriptException);
+    int top = rt.GetTop();
+    try {
+        rt.DoString("local t = nil; return t.x", "chunk");
+        FAIL();
+    } catch (const ScriptException& e) {
+        EXPECT_NE(e.message().find("attempt to index"), std::string::npos);
+    }
+    EXPECT_EQ(rt.GetTop(), top);
+}
+
+}  // namespace

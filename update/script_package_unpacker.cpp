@@ -1,0 +1,157 @@
+#include "update/script_package_unpacker.h"
+
+#include <zip.h>
+
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "platform/base/errors.h"
+#include "platform/base/file.h"
+#include "platform/base/path.h"
+#include "platform/base/stream.h"
+
+namespace {
+
+struct ArchiveCloser {
+    void operator()(zip_t* za) const { zip_discard(za); }
+};
+struct EntryCloser {
+    void operator()(zip_file_t* zf) const { zip_fclose(zf); }
+};
+using Archive = std::unique_ptr<zip_t, ArchiveCloser>;
+using EntryFile = std::unique_ptr<zip_file_t, EntryCloser>;
+
+std::string ZipErrorText(int code) {
+    zip_error_t error;
+    zip_error_init_with_code(&error, code);
+    std::string text = zip_error_strerror(&error);
+    zip_error_fini(&error);
+    return text;
+}
+
+// What a libzip error means for the person reading the log.
+std::string Describe(const zip_error_t* error) {
+    switch (zip_error_code_zip(error)) {
+        case ZIP_ER_WRONGPASSWD: return "wrong password";
+        case ZIP_ER_NOPASSWD: return "the archive is encrypted and no password is set";
+        case ZIP_ER_ENCRNOTSUPP: return "unsupported encryption method";
+        case ZIP_ER_COMPNOTSUPP: return "unsupported compression method";
+        case ZIP_ER_CRC: return "damaged archive (CRC error)";
+        case ZIP_ER_NOZIP: return "not a zip archive";
+        case ZIP_ER_INCONS: return "damaged archive (inconsistent)";
+        default: return zip_error_strerror(const_cast<zip_error_t*>(error));
+    }
+}
+
+[[noreturn]] void Fail(const std::string& zipPath, const std::string& why) {
+    throw base::IOException("Cannot unpack '" + zipPath + "': " + why + ".");
+}
+
+Archive Open(const std::string& zipPath) {
+    int code = 0;
+    zip_t* za = zip_open(zipPath.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+    if (za) return Archive(za);
+    if (code == ZIP_ER_NOENT)
+        throw base::FileNotFoundException("Could not find file '" + zipPath + "'.");
+    zip_error_t error;
+    zip_error_init_with_code(&error, code);
+    std::string why = Describe(&error);
+    zip_error_fini(&error);
+    Fail(zipPath, why);
+}
+
+struct Entry {
+    zip_uint64_t index = 0;
+    std::string name;
+    std::string path;  // under the target
+    bool directory = false;
+    zip_uint64_t size = 0;
+    zip_uint64_t compressedSize = 0;
+};
+
+}  // namespace
+
+ScriptPackageUnpackResult ScriptPackageUnpacker::Unpack(const std::string& zipPath, std::string target,
+                                                        const std::string& password,
+                                                        std::span<uint8_t> buffer) {
+    if (buffer.empty()) throw base::ArgumentException("The copy buffer is empty. (Parameter 'buffer')");
+    while (!target.empty() && target.back() == '\\') target.pop_back();
+    if (target.empty()) throw base::ArgumentException("Empty path name is not legal. (Parameter 'target')");
+
+    Archive za = Open(zipPath);
+    if (!password.empty() && zip_set_default_password(za.get(), password.c_str()) != 0)
+        Fail(zipPath, "cannot set the password");
+
+    const zip_int64_t count = zip_get_num_entries(za.get(), 0);
+    if (count < 0) Fail(zipPath, "cannot read the entry list");
+
+    // Every name is checked before the first byte is written: an archive
+    // with one bad name leaves the disk as it was.
+    std::vector<Entry> entries;
+    entries.reserve(static_cast<size_t>(count));
+    for (zip_uint64_t i = 0; i < static_cast<zip_uint64_t>(count); ++i) {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(za.get(), i, 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME))
+            Fail(zipPath, "cannot read entry " + std::to_string(i) + ": " + Describe(zip_get_error(za.get())));
+        Entry e;
+        e.index = i;
+        e.name = st.name;
+        e.directory = !e.name.empty() && e.name.back() == '/';
+        try {
+            e.path = base::SafeJoin(target, e.name);
+        } catch (const base::ArgumentException& bad) {
+            Fail(zipPath, "bad entry name (" + std::string(bad.what()) + ")");
+        }
+        e.size = (st.valid & ZIP_STAT_SIZE) ? st.size : 0;
+        e.compressedSize = (st.valid & ZIP_STAT_COMP_SIZE) ? st.comp_size : 0;
+        entries.push_back(std::move(e));
+    }
+
+    ScriptPackageUnpackResult result;
+    base::file::CreateDirectories(target);
+    std::string lastDir = target;
+    auto ensureDir = [&](const std::string& dir) {
+        if (dir == lastDir) return;
+        base::file::CreateDirectories(dir);
+        lastDir = dir;
+    };
+
+    for (const Entry& e : entries) {
+        if (e.directory) {
+            ensureDir(e.path);
+            ++result.directories;
+            continue;
+        }
+        ensureDir(base::path::GetDirectoryName(e.path));
+
+        base::FileStream out(e.path, base::FileMode::Create, base::FileAccess::Write);
+        // An empty entry has no data to decrypt; it is written as an empty
+        // file and the unpack goes on with the next entry.
+        if (e.compressedSize == 0) {
+            if (e.size != 0) Fail(zipPath, "damaged entry '" + e.name + "' (no data for its size)");
+            out.Close();
+            ++result.files;
+            continue;
+        }
+
+        EntryFile in(zip_fopen_index(za.get(), e.index, 0));
+        if (!in) Fail(zipPath, "cannot open entry '" + e.name + "': " + Describe(zip_get_error(za.get())));
+        zip_uint64_t written = 0;
+        for (;;) {
+            const zip_int64_t n = zip_fread(in.get(), buffer.data(), buffer.size());
+            if (n < 0) Fail(zipPath, "cannot read entry '" + e.name + "': " + Describe(zip_file_get_error(in.get())));
+            if (n == 0) break;
+            out.Write(buffer.data(), n);
+            written += static_cast<zip_uint64_t>(n);
+        }
+        const int closeCode = zip_fclose(in.release());
+        if (closeCode != 0) Fail(zipPath, "cannot read entry '" + e.name + "': " + ZipErrorText(closeCode));
+        if (written != e.size) Fail(zipPath, "damaged entry '" + e.name + "' (size differs)");
+        out.Close();
+        ++result.files;
+        result.bytes += written;
+    }
+    return result;
+}

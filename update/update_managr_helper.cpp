@@ -1,0 +1,340 @@
+#include "update/update_managr_helper.h"
+
+#include <exception>
+#include <utility>
+
+#include "bundles/apk_file_system.h"
+#include "bundles/settings.h"
+#include "core/app_const.h"
+#include "core/game_manager.h"
+#include "core/lua_helper.h"
+#include "core/util.h"
+#include "logging/log_system.h"
+#include "resources/resource_manager.h"
+#include "platform/base/errors.h"
+#include "platform/base/file.h"
+#include "platform/base/format.h"
+#include "platform/base/path.h"
+#include "platform/base/stream.h"
+#include "platform/engine/application.h"
+#include "platform/engine/log.h"
+#include "platform/engine/prefs.h"
+#include "platform/engine/time.h"
+#include "platform/engine/transform.h"
+#include "platform/engine/ui/slider.h"
+#include "platform/engine/ui/text.h"
+#include "update/script_package_unpacker.h"
+#include "update/update_confirm_manager.h"
+
+using AppFramework::AppConst;
+using BundleSolution::Settings;
+using com::Log::plugin::log::LogSystem;
+
+namespace {
+
+constexpr const char* kJarPrefix = "jar:file://";
+constexpr const char* kApkAssets = "!/assets/";
+constexpr const char* kFilePrefix = "file://";
+
+const char* const kUnpackFailedText = "脚本解压失败，请重试";
+
+}  // namespace
+
+UpdateManagrHelper::UpdateManagrHelper() = default;
+UpdateManagrHelper::~UpdateManagrHelper() = default;
+
+// ---- start and roads --------------------------------------------------------
+
+void UpdateManagrHelper::Start() {
+    _managerObjs = gameObject();
+    _managerFlag = UpdateManagerFlag::Update;
+    _loadingText.clear();
+    unCompressProgess = 0;
+    mRuningUpdates = false;
+    mAssetBoundRoot = engine::Application::streamingAssetsPath() + "/bundles";
+    mWriteRoot = engine::Application::persistentDataPath() + "/LuaScripts/lua";
+    mDownloadRoot = engine::Application::persistentDataPath() + "/download";
+    StartUpdate();
+}
+
+void UpdateManagrHelper::StartUpdate() {
+    const bool mobile = engine::Application::isMobilePlatform();
+    if (!useHotUpdate) {
+        if (mobile)
+            OnUpdateManagerCallEnd();
+        else
+            RaiseUpdateExit();  // no loading-bar change
+        return;
+    }
+    if (!mobile) {
+        RaiseUpdateExit();
+        return;
+    }
+    if (engine::Application::internetReachability() == engine::NetworkReachability::NotReachable) {
+        engine::Ref<UpdateManagrHelper> self(this);
+        _UpdateConfirmManager()->NetErrorConfirm(
+            [self](const std::string& answer) {
+                UpdateManagrHelper* h = self.get();
+                if (!h) return;
+                if (answer == UpdateConfirmManager::_quitConfirm) {
+                    h->_UpdateConfirmManager()->CloseConfirm();
+                    h->StartUpdate();
+                } else {
+                    engine::Application::Quit();
+                }
+            },
+            Settings::netError);
+        return;
+    }
+    engine::Ref<UpdateManagrHelper> self(this);
+    CurrentVersionCheck([self](const std::optional<std::string>&, const std::optional<std::string>&,
+                               bool needUpdates, const std::string&) {
+        UpdateManagrHelper* h = self.get();
+        if (!h) return;
+        if (!needUpdates) {
+            h->OnUpdateManagerCallEnd();
+            return;
+        }
+        // The update controller (download, verify, apply) is not part of this
+        // build; CurrentVersionCheck never asks for an update, so the road
+        // goes on with the script package step.
+        h->mRuningUpdates = true;
+        h->OnUpdateManagerCallEnd();
+    });
+}
+
+void UpdateManagrHelper::CurrentVersionCheck(RemoteVersionCallback callback) {
+    if (callback) callback(std::nullopt, std::nullopt, false, std::string());
+}
+
+std::string UpdateManagrHelper::GetVersionUrl() { return "http://" + updateHost + "/VersionsCheck/Android"; }
+
+// ---- the script package step ------------------------------------------------
+
+void UpdateManagrHelper::OnUpdateManagerCallEnd() {
+    _managerFlag = UpdateManagerFlag::UnCompress;
+    StepState step;
+    step.unDir = mWriteRoot;
+    step.defaultZip = AppFramework::Util::AppContentPath() + "bundles/" + AppConst::LuaPackFix;
+    step.srcZip = mDownloadRoot + "/" + AppConst::LuaPackFix;
+    step.unCompress = base::file::Exists(step.srcZip);
+
+    const int attempt = ++attempt_;
+    waitingForConfig_ = true;
+    configWaitStart_ = engine::Time::realtimeSinceStartupAsDouble();
+    engine::Ref<UpdateManagrHelper> self(this);
+    GetAppVersion([self, attempt, step](const std::optional<std::string>&,
+                                        const std::optional<std::string>& currentVersion, bool needUpdates) {
+        UpdateManagrHelper* h = self.get();
+        // Late answers of an attempt that already failed are dropped.
+        if (!h || attempt != h->attempt_ || !h->waitingForConfig_) return;
+        h->waitingForConfig_ = false;
+        h->RunScriptPackageStep(step, currentVersion, needUpdates);
+    });
+}
+
+void UpdateManagrHelper::RunScriptPackageStep(StepState step, const std::optional<std::string>& currentVersion,
+                                              bool needUpdates) {
+    mRuningUpdates = needUpdates;
+    if (needUpdates || !base::file::DirectoryExists(step.unDir)) {
+        step.unCompress = true;
+        step.srcZip = step.defaultZip;
+        step.needMoveZip = engine::Application::platform() == engine::RuntimePlatform::Android;
+    }
+    if (!step.unCompress) {
+        SetPreAppVersion(currentVersion.value_or(std::string()));
+        OnUpdateExitting();
+        return;
+    }
+    try {
+        if (step.needMoveZip) step.srcZip = CopyOutOfPackage(step.srcZip);
+        if (base::file::DirectoryExists(step.unDir)) base::file::DeleteDirectory(step.unDir, true);
+        base::file::CreateDirectories(step.unDir);
+        UnZipDirectory(step.srcZip, step.unDir, AppConst::LuaPackFixPassWorld());
+    } catch (const std::exception& e) {
+        FailStep(std::string("unpacking the script package failed: ") + e.what());
+        return;
+    }
+    // Only now: an unpack that failed or was cut short runs again next launch.
+    SetPreAppVersion(currentVersion.value_or(std::string()));
+    _managerFlag = UpdateManagerFlag::UnCompressExit;
+    progressMsg = Settings::unCompress;
+    showProgress_ = true;
+    unpackFrame_ = engine::Time::frameCount();
+}
+
+std::string UpdateManagrHelper::CopyOutOfPackage(const std::string& url) {
+    std::unique_ptr<base::Stream> in;
+    if (url.rfind(kJarPrefix, 0) == 0) {
+        const size_t bang = url.find(kApkAssets);
+        if (bang == std::string::npos) throw base::IOException("Unsupported package address '" + url + "'.");
+        const std::string apk = url.substr(std::char_traits<char>::length(kJarPrefix),
+                                           bang - std::char_traits<char>::length(kJarPrefix));
+        const std::string entry = url.substr(bang + std::char_traits<char>::length(kApkAssets));
+        BundleSolutionSDK::Android::APKFileSystem package(base::path::GetDirectoryName(entry), apk);
+        const std::string name = base::path::GetFileName(entry);
+        if (!package.Exists(name)) throw base::FileNotFoundException("Could not find '" + url + "' in the package.");
+        in = package.OpenRead(name);
+    } else {
+        const std::string path = url.rfind(kFilePrefix, 0) == 0 ? url.substr(std::char_traits<char>::length(kFilePrefix)) : url;
+        in = std::make_unique<base::FileStream>(path, base::FileMode::Open, base::FileAccess::Read);
+    }
+    const std::string zipDir = engine::Application::persistentDataPath() + "/Zip/";
+    if (base::file::DirectoryExists(zipDir)) base::file::DeleteDirectory(zipDir, true);
+    base::file::CreateDirectories(zipDir);
+    const std::string target = zipDir + AppConst::LuaPackFix;
+    base::FileStream out(target, base::FileMode::Create, base::FileAccess::Write);
+    in->CopyTo(out);
+    out.Close();
+    return target;
+}
+
+void UpdateManagrHelper::UnZipDirectory(const std::string& zip, const std::string& target,
+                                        const std::string& password) {
+    ScriptPackageUnpacker::Unpack(zip, target, password, buffer);
+}
+
+int UpdateManagrHelper::InvalidFiles(const std::string&, const std::string&) { return 0; }
+
+// ---- version ------------------------------------------------------------------
+
+void UpdateManagrHelper::GetAppVersion(VersionCallback callback) {
+    using AppFramework::Util;
+    Util::LoadBuildConfig(_versionTextUrl, [callback](const Util::BuildConfig& map) {
+        std::optional<std::string> parentVersion = Util::GetValueInBuildConfig<std::string>(&map, "appVer");
+        std::optional<std::string> currentVersion = Util::GetValueInBuildConfig<std::string>(&map, "resVer");
+        const std::string stored = GetPreAppVersion();
+        if (stored.empty()) {
+            Util::appVersionState = "Initialzie";
+            if (callback) callback(parentVersion, currentVersion, true);
+            return;
+        }
+        const bool differs = !currentVersion || stored != *currentVersion;
+        Util::appVersionState = differs ? "UpdateNow" : "Common";
+        if (callback) callback(parentVersion, currentVersion, differs);
+    });
+}
+
+std::string UpdateManagrHelper::GetPreAppVersion() { return engine::Prefs::GetString(APP_VERSION_KEY, ""); }
+
+void UpdateManagrHelper::SetPreAppVersion(const std::string& version) {
+    engine::Prefs::SetString(APP_VERSION_KEY, version);
+}
+
+// ---- failures -----------------------------------------------------------------
+
+void UpdateManagrHelper::FailStep(const std::string& what) {
+    LogSystem::Error("UpdateManagrHelper: " + what + "; the stored script version is kept, so the next "
+                     "launch unpacks again");
+    engine::Ref<UpdateManagrHelper> self(this);
+    UpdateConfirmManager* dialog = _UpdateConfirmManager();
+    dialog->onLoadFailed = [self] {
+        // No dialog to ask with: end rather than wait without a way on.
+        LogSystem::Error("UpdateManagrHelper: the unpack-error dialog cannot be shown; quitting");
+        if (self) engine::Application::Quit(1);
+    };
+    dialog->UnCompressErrorConfirm(
+        [self](const std::string& answer) {
+            if (UpdateManagrHelper* h = self.get()) h->OnFailAnswer(answer);
+        },
+        kUnpackFailedText);
+}
+
+void UpdateManagrHelper::OnFailAnswer(const std::string& answer) {
+    if (answer == UpdateConfirmManager::_quitConfirm) {
+        _UpdateConfirmManager()->CloseConfirm();
+        OnUpdateManagerCallEnd();  // try again
+    } else {
+        engine::Application::Quit();
+    }
+}
+
+// ---- per frame and hand-over --------------------------------------------------
+
+void UpdateManagrHelper::Update() {
+    if (showProgress_) {
+        // The download progress of the hot-update engine would be shown here
+        // (_UpdateMain set and not unpacking); that engine is not part of
+        // this build, so the bar always shows the unpack progress.
+        SetSlider(unCompressProgess);
+        SetText(progressMsg + base::Format("{0:0.}", unCompressProgess * 100.0f) + "%");
+    }
+    if (_managerFlag == UpdateManagerFlag::UnCompressExit && engine::Time::frameCount() > unpackFrame_) {
+        const std::string downloaded = mDownloadRoot + "/" + AppConst::LuaPackFix;
+        try {
+            if (base::file::Exists(downloaded)) base::file::Delete(downloaded);
+        } catch (const std::exception& e) {
+            LogSystem::Error("UpdateManagrHelper: cannot delete " + downloaded + ": " + e.what());
+        }
+        _managerFlag = UpdateManagerFlag::ResourcesInit;
+        OnUpdateExitting();
+    }
+    if (waitingForConfig_ &&
+        engine::Time::realtimeSinceStartupAsDouble() - configWaitStart_ > static_cast<double>(buildConfigTimeout)) {
+        waitingForConfig_ = false;
+        FailStep("the build configuration \"" + _versionTextUrl + "\" did not load");
+    }
+}
+
+void UpdateManagrHelper::OnUpdateExitting() {
+    // The bar belongs to the hand-over from here on; the per-frame step must
+    // not put the unpack text back over it.
+    showProgress_ = false;
+    progressMsg = Settings::loadingResource;
+    SetSlider(0.7f);
+    SetText(progressMsg);
+    RaiseUpdateExit();
+}
+
+void UpdateManagrHelper::RaiseUpdateExit() {
+    // Once per component, whichever road gets here.
+    if (handedOver_ || onUpdateExit_.empty()) return;
+    handedOver_ = true;
+    onUpdateExit_();
+}
+
+// ---- loading bar --------------------------------------------------------------
+
+engine::UI::Slider* UpdateManagrHelper::_slider() {
+    if (!slider) {
+        engine::GameObject* panel = engine::GameObject::Find(_loadingPanelUrl);
+        if (panel && panel->transform()) {
+            if (engine::Transform* child = panel->transform()->Find("_Slider_01"))
+                slider = child->GetComponent<engine::UI::Slider>();
+        }
+    }
+    return slider.get();
+}
+
+engine::UI::Text* UpdateManagrHelper::_text() {
+    if (!text) {
+        engine::GameObject* panel = engine::GameObject::Find(_loadingPanelUrl);
+        if (panel && panel->transform()) {
+            if (engine::Transform* child = panel->transform()->Find("_ProgressText"))
+                text = child->GetComponent<engine::UI::Text>();
+        }
+    }
+    return text.get();
+}
+
+void UpdateManagrHelper::SetSlider(float value) {
+    if (engine::UI::Slider* s = _slider()) s->set_value(value);
+}
+
+void UpdateManagrHelper::SetText(const std::string& value) {
+    if (engine::UI::Text* t = _text()) t->set_text(value);
+}
+
+void UpdateManagrHelper::SetProgressNum(float value) { SetSlider(value); }
+void UpdateManagrHelper::SetProgressDesc(const std::string& str) { SetText(str); }
+
+UpdateConfirmManager* UpdateManagrHelper::_UpdateConfirmManager() {
+    if (!updateConfirmManager)
+        updateConfirmManager = std::make_unique<UpdateConfirmManager>(
+            dynamic_cast<AppFramework::ResourceManager*>(AppFramework::LuaHelper::GetResManager()));
+    return updateConfirmManager.get();
+}
+
+void UpdateManagrHelper::set__UpdateConfirmManager(std::unique_ptr<UpdateConfirmManager> manager) {
+    updateConfirmManager = std::move(manager);
+}

@@ -4,8 +4,11 @@
 
 // Each folder's bind.cpp defines one of these (idempotent).
 void RegisterCoreBindings();
+void RegisterLoggingBindings();
 void RegisterResourcesBindings();
 void RegisterUpdateBindings();
+void RegisterServicesBindings();
+void RegisterWordfilterBindings();
 
 namespace qorv_host {
 
@@ -15,8 +18,11 @@ void RegisterAllBindings() {
     // The folders' bindings, in the folders' order; a folder that gains a
     // bind.cpp is added here.
     RegisterCoreBindings();
+    RegisterLoggingBindings();
     RegisterResourcesBindings();
     RegisterUpdateBindings();
+    RegisterServicesBindings();
+    RegisterWordfilterBindings();
 }
 
 }  // namespace qorv_host

@@ -4,8 +4,11 @@
 #include <vector>
 
 #include "core/game_manager.h"
+#include "core/lua_helper.h"
+#include "core/util.h"
 #include "platform/base/errors.h"
 #include "platform/engine/bundle_file.h"
+#include "platform/engine/log.h"
 #include "platform/script/class.h"
 #include "platform/script/registry.h"
 #include "resources/resource_manager.h"
@@ -35,7 +38,7 @@ ResourceManager::ArrayCallback Wrap(ScriptArrayCallback f) {
 void RegisterResourcesBindings() {
     if (!script::Registry::Global().FirstTime("resources")) return;
 
-    script::Class<ResourceManager>("AppFramework.ResourceManager")
+    script::Class<ResourceManager, ::Manager>("AppFramework.ResourceManager")
         .Method("Initialize", [](ResourceManager& self, std::function<void()> initOK) { self.Initialize(initOK); })
         .Method("LoadAsset", [](ResourceManager& self, const std::string& path, ScriptArrayCallback func) {
             return self.LoadAsset(path, Wrap(func), std::nullopt, 0);
@@ -71,7 +74,25 @@ void RegisterResourcesBindings() {
         .Field("LoadResourceAsyncCallBack", &ResourceManager::LoadResourceAsyncCallBack)
         .Field("isInitialed", &ResourceManager::isInitialed)
         .StaticProperty("useBundle", [] { return ResourceManager::useBundle(); },
-                        [](bool v) { ResourceManager::set_useBundle(v); });
+                        [](bool v) { ResourceManager::set_useBundle(v); })
+        // Scripts also reach it through the instance.
+        .Property("useBundle", [](const ResourceManager&) { return ResourceManager::useBundle(); },
+                  [](ResourceManager&, bool v) { ResourceManager::set_useBundle(v); });
+
+    // The build configuration is loaded through the registered resource manager.
+    AppFramework::Util::loadAssetLink() = [](const std::string& path, std::function<void(engine::Object*)> onLoaded) {
+        auto* rm = dynamic_cast<ResourceManager*>(AppFramework::LuaHelper::GetResManager());
+        if (!rm) {
+            engine::Debug::LogError("LoadBuildConfig: no resource manager for " + path);
+            return;
+        }
+        rm->LoadAsset(
+            path,
+            [onLoaded](const std::vector<ObjectRef>& objs) {
+                if (onLoaded) onLoaded(objs.empty() ? nullptr : objs.front().get());
+            },
+            std::nullopt, 0);
+    };
 
     // Start-up waits on this link until resources are ready.
     AppFramework::GameManager::links().initializeResources = [](engine::Component* c, std::function<void()> ready) {

@@ -72,6 +72,7 @@ void ResourceManager::Update() {
     uint32_t delta = firstTick_ ? 4294967295u : ToTickMs(now - lastTime);
     firstTick_ = false;
     lastTime = now;
+    lastTickMS_ = delta;
     res::ResourceManager::Singleton().Tick(delta);
 }
 
@@ -94,11 +95,19 @@ void ResourceManager::CallScript(int code, int idIndex, const V& value) {
     if (LoadResourceAsyncCallBack) LoadResourceAsyncCallBack.Call(code, idIndex, value);
 }
 
+bool ResourceManager::Ready(const std::string& path) {
+    if (mAssetBundleLoader && res::ResourceManager::Singleton().Loader()) return true;
+    // Before the first frame's set-up, or after it failed: refused like an unlisted path.
+    LogSystem::Error("mAssetBundlerLoader   GetResCmAssetBundlerLoaderonfig,not find : path {0}   ", path);
+    return false;
+}
+
 int ResourceManager::LoadAsset(const std::string& abName, ArrayCallback func,
                                std::optional<engine::AssetType> loadType, int priority) {
     auto& plugin = res::ResourceManager::Singleton();
-    int index = loadType ? plugin.LoadResourceAsync(abName, loadType, priority)
-                         : plugin.LoadResourceAsync(abName, priority);
+    int index = !Ready(abName) ? -1
+                : loadType     ? plugin.LoadResourceAsync(abName, loadType, priority)
+                               : plugin.LoadResourceAsync(abName, priority);
     if (index < 0) {
         if (func) func(std::vector<ObjectRef>{ObjectRef()});
         return 0;
@@ -111,7 +120,9 @@ int ResourceManager::LoadAsset(const std::string& abName, ArrayCallback func,
 
 void ResourceManager::LoadAsset(int idIndex, const std::string& abName, std::optional<engine::AssetType> loadType) {
     auto& plugin = res::ResourceManager::Singleton();
-    int index = loadType ? plugin.LoadResourceAsync(abName, loadType, 0) : plugin.LoadResourceAsync(abName, 0);
+    int index = !Ready(abName) ? -1
+                : loadType     ? plugin.LoadResourceAsync(abName, loadType, 0)
+                               : plugin.LoadResourceAsync(abName, 0);
     if (index < 0) {
         CallScript(LoadType::LoadResourceAsync, idIndex, ObjectRef());
         return;
@@ -125,7 +136,9 @@ void ResourceManager::LoadAsset(int idIndex, const std::string& abName, std::opt
 void ResourceManager::LoadAsset(int idIndex, const std::vector<std::string>& abName,
                                 std::optional<engine::AssetType> loadType) {
     auto& plugin = res::ResourceManager::Singleton();
-    int index = loadType ? plugin.LoadResourceAsync(abName, loadType, 0) : plugin.LoadResourceAsync(abName, 0);
+    int index = !Ready(abName.empty() ? std::string() : abName.front()) ? -1
+                : loadType ? plugin.LoadResourceAsync(abName, loadType, 0)
+                           : plugin.LoadResourceAsync(abName, 0);
     if (index < 0) {
         CallScript(LoadType::LoadResourceAsync, idIndex);
         return;
@@ -143,7 +156,7 @@ void ResourceManager::LoadAsset(int idIndex, const std::vector<std::string>& abN
 
 void ResourceManager::LoadSceneAsync(const std::string& resPath, int idIndex, engine::LoadSceneMode mode) {
     auto& plugin = res::ResourceManager::Singleton();
-    plugin.LoadSceneAsync(resPath, mode);
+    if (Ready(resPath)) plugin.LoadSceneAsync(resPath, mode);
     engine::Ref<ResourceManager> self(this);
     plugin.RegisterSceneLoadedCallBack(
         [self, idIndex](const std::string&, res::callback::LoadSceneState state, float, int) {

@@ -52,6 +52,8 @@ public:
     void ResourceCallBack(int index, const ObjectRef& obj);
 
     const std::shared_ptr<qorv::vkt::sdk::AssetBundlerLoader>& Bridge() const { return mAssetBundleLoader; }
+    // The milliseconds the plugin was last ticked with.
+    uint32_t lastTickMS() const { return lastTickMS_; }
 
     // Milliseconds of a monotonic clock; tests replace it.
     static std::function<double()>& TickClock();
@@ -59,6 +61,8 @@ public:
 
 private:
     void SetUp();
+    // False (logged) while there is no bridge or no plugin loader.
+    bool Ready(const std::string& path);
     void CallScript(int code);
     void CallScript(int code, int idIndex);
     template <class V>
@@ -68,6 +72,7 @@ private:
     std::shared_ptr<qorv::vkt::sdk::AssetBundlerLoader> mAssetBundleLoader;
     double lastTime = 0;
     bool firstTick_ = true;
+    uint32_t lastTickMS_ = 0;
 };
 
 }  // namespace AppFramework

@@ -332,6 +332,30 @@ int DoFileLua(lua_State* L) {
     return lua_gettop(L) - base + 1;
 }
 
+// print(...) writes one line to the engine log (arguments tab-joined).
+int Print(lua_State* L) {
+    int n = lua_gettop(L);
+    lua_getglobal(L, "tostring");
+    std::string line;
+    for (int i = 1; i <= n; ++i) {
+        lua_pushvalue(L, -1);
+        lua_pushvalue(L, i);
+        lua_call(L, 1, 1);
+        size_t len = 0;
+        const char* s = lua_tolstring(L, -1, &len);
+        if (i > 1) line += '\t';
+        if (s) line.append(s, len);
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+    try {
+        engine::Debug::Log(line);
+    } catch (const std::exception& e) {
+        line = e.what();
+    }
+    return 0;
+}
+
 std::vector<Value> PopResults(lua_State* L, int from) {
     std::vector<Value> out;
     int top = lua_gettop(L);
@@ -948,6 +972,8 @@ Runtime::Runtime() : core_(std::make_shared<StateCore>()) {
     lua_pop(L, 2);
     lua_pushcfunction(L, DoFileLua);
     lua_setglobal(L, "dofile");
+    lua_pushcfunction(L, Print);
+    lua_setglobal(L, "print");
 }
 
 Runtime::~Runtime() {

@@ -1,6 +1,7 @@
 // Start-up: the first scene component, the start-up command, the game
 // manager's steps and waits, the loading screen and the life cycle.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -181,7 +182,9 @@ protected:
         ResetStatics();
     }
     static std::string ScriptFolder() {
-        auto root = std::filesystem::path(::testing::TempDir()) / "qorv_start_up_scripts";
+        // One folder per process: ctest runs test cases in parallel processes.
+        auto root = std::filesystem::path(::testing::TempDir()) /
+                    ("qorv_start_up_scripts_" + std::to_string(::getpid()));
         std::filesystem::create_directories(root / "lua/Logic");
         base::file::WriteAllText((root / "lua/Main.lua").string(), kMainLua);
         base::file::WriteAllText((root / "lua/Logic/Game.lua").string(), kGameLua);
@@ -343,7 +346,8 @@ TEST_F(StartUpTest, LoadingScreenSettersAndMissingScreen) {
 TEST_F(StartUpTest, SaveGameDataWritesAfterATenthWholeOrNotAtAll) {
     LoadScene();
     Frames(1);
-    auto dir = std::filesystem::path(::testing::TempDir()) / "qorv_save_game_data";
+    auto dir = std::filesystem::path(::testing::TempDir()) /
+               ("qorv_save_game_data_" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     std::string file = (dir / "save.bin").string();

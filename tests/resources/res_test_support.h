@@ -136,8 +136,7 @@ protected:
         env.launchFileTime = 1;
         com::Log::plugin::BaseLogSystem::ResetForTests(env);
         engine::Debug::ResetForTests();
-        logSub_ = engine::Debug::rawMessageReceived().Add(
-            [this](const std::string& m, const std::string&, engine::LogType) { logs.push_back(m); });
+        Listen();
         res::ResTime::SetRealtimeSourceForTests([this] { return now; });
         res::ResTime::SetFrameSourceForTests([this] { return frame; });
         opener = std::make_shared<FakeOpener>();
@@ -152,6 +151,12 @@ protected:
         std::filesystem::remove_all(dir_, ec);
     }
 
+    // Captures the engine log; again after a player was made (it resets the log).
+    void Listen() {
+        engine::Debug::rawMessageReceived().Remove(logSub_);
+        logSub_ = engine::Debug::rawMessageReceived().Add(
+            [this](const std::string& m, const std::string&, engine::LogType) { logs.push_back(m); });
+    }
     // Installs the opener and a catalogue (asset -> bundle list), then Init.
     res::ResourceManager& Facade(std::map<std::string, std::vector<std::string>> catalogue = {}) {
         catalogue_ = std::move(catalogue);

@@ -103,16 +103,60 @@ TEST_F(Pipeline, DependenciesOpenFirstAndNeverTwice) {
 
 TEST_F(Pipeline, SamplingTickRunsOnlyCleanupAndScenes) {
     opener->instant = true;
-    opener->Add("b", {"Assets/a.txt"});
-    auto& f = Facade({{"Assets/a.txt", {"b"}}});
-    f.LoadResourceAsync("Assets/a.txt", 0);
+    opener->Add("b", {"Assets/a.txt", "Assets/c.txt"});
+    opener->AddEntries("s", {{"Assets/S.scene", engine::AssetType::Scene, SceneJson("S", "R")}});
+    auto& f = Facade({{"Assets/a.txt", {"b"}}, {"Assets/c.txt", {"b"}}, {"Assets/S.scene", {"s"}}});
+    int first = f.LoadResourceAsync("Assets/a.txt", 0);
+    std::vector<int> got;
+    f.RegisterCallBack(first, [&](int i, res::ObjectRef) { got.push_back(i); });
+    Tick();  // into the batch
+    int second = f.LoadResourceAsync("Assets/c.txt", 0);
+    f.RegisterCallBack(second, [&](int i, res::ObjectRef) { got.push_back(i); });
+    f.StopLoading(second);
+    f.ForceMemClean();
+    f.LoadSceneAsync("Assets/S.scene", engine::LoadSceneMode::Single);
     now = 9.0f;
     Tick();
-    EXPECT_EQ(Loader().WaitingCount(0), 1u);
     EXPECT_FLOAT_EQ(Loader().SampTime, 9.0f);
+    // Cleanup and the scene loader ran ...
+    EXPECT_EQ(engine::Resources::unloadUnusedAssetsCount(), 1);
+    EXPECT_EQ(opener->asyncCalls.back(), "s");
+    // ... nothing else: no stop, no load, no delivery.
+    EXPECT_TRUE(got.empty());
+    EXPECT_EQ(Loader().BatchCount(), 1u);
+    EXPECT_EQ(Loader().WaitingCount(0), 1u);
     now = 9.1f;
     Tick();
+    EXPECT_EQ(got, std::vector<int>{first});
     EXPECT_EQ(Loader().WaitingCount(0), 0u);
+    EXPECT_TRUE(Logged("RemoveResource") == false);
+    // The next sampling tick comes ten seconds later.
+    now = 18.9f;
+    Tick();
+    EXPECT_FLOAT_EQ(Loader().SampTime, 9.0f);
+    now = 19.0f;
+    Tick();
+    EXPECT_FLOAT_EQ(Loader().SampTime, 19.0f);
+}
+
+TEST_F(Pipeline, BundleThatCannotBeLocatedOnReopenIsRetriedABoundedNumberOfTimes) {
+    opener->instant = true;
+    opener->AddDamaged("x");
+    opener->Add("b", {"Assets/ok.txt"});
+    auto& f = Facade({{"Assets/x.txt", {"x"}}, {"Assets/ok.txt", {"b"}}});
+    f.LoadResourceAsync("Assets/x.txt", 0);
+    Tick();
+    opener->bundles.erase("x");  // gone by the time it is reopened
+    int ok = f.LoadResourceAsync("Assets/ok.txt", 0);
+    bool delivered = false;
+    f.RegisterCallBack(ok, [&](int, res::ObjectRef o) { delivered = static_cast<bool>(o); });
+    for (int i = 0; i < 10; ++i) Tick();
+    EXPECT_EQ(CountLogged("Failed to Reload, BundleNamex"), bnd::BundleResourceLoader::MaxReloadTries);
+    EXPECT_TRUE(Logged("Failed to open bundle x after 3 tries"));
+    EXPECT_TRUE(Logged("4Load Resource Failed!! resPath = Assets/x.txt"));
+    EXPECT_TRUE(delivered);
+    EXPECT_EQ(Loader().LiveRequestCount(), 0u);
+    EXPECT_EQ(bnd::BundlePool::GetBundleData("x")->RefCount(), 0);
 }
 
 TEST_F(Pipeline, DeliveryBudgetAndRaisingCallbacks) {

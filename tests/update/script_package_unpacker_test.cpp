@@ -99,7 +99,7 @@ TEST_F(UnpackTest, ArchiveOfTheZipToolUnpacks) {
     base::file::WriteAllText(src + "/Main.lua", "function Main() end\n");
     base::file::WriteAllText(src + "/Logic/UI/Panel.lua", std::string(5000, 'x'));
     base::file::WriteAllText(src + "/Logic/empty.lua", "");
-    ASSERT_TRUE(update_test::Run("cd '" + src + "' && zip -q -r -P " + kPassword + " ../tool.zip ."));
+    ASSERT_TRUE(update_test::Shell("cd '" + src + "' && zip -q -r -P " + kPassword + " ../tool.zip ."));
 
     Unpack(dir_ / "tool.zip", dir_ / "out");
     EXPECT_EQ(FilesUnder(dir_ / "out"),

@@ -66,6 +66,6 @@ inline void BuildZip(const std::string& path, const std::vector<ZipItem>& items,
 }
 
 // Runs a shell command line; true when it exits 0.
-inline bool Run(const std::string& command) { return std::system(command.c_str()) == 0; }
+inline bool Shell(const std::string& command) { return std::system(command.c_str()) == 0; }
 
 }  // namespace update_test

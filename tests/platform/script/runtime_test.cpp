@@ -4,6 +4,7 @@
 
 #include <thread>
 
+#include "platform/engine/log.h"
 #include "platform/engine/player.h"
 #include "platform/script/script_exception.h"
 
@@ -116,6 +117,16 @@ TEST(ScriptFunctionTest, ValuesRoundTrip) {
     EXPECT_EQ(out[5].AsMap().at("k").AsString(), "v");
     auto r = rt.DoString("local x = ...; return tostring(9007199254740993LL) ");
     EXPECT_EQ(r[0].AsString(), "9007199254740993LL");
+}
+
+TEST(RuntimeLibs, PrintWritesToTheEngineLog) {
+    engine::Player player;
+    std::vector<std::string> lines;
+    engine::Debug::messageReceived().Add([&](const std::string& m, const std::string&, engine::LogType) { lines.push_back(m); });
+    Runtime rt;
+    rt.DoString("print('demo', 1, nil)");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "demo\t1\tnil");
 }
 
 TEST(RuntimeErrors, SyntaxAndRuntimeErrorsThrow) {

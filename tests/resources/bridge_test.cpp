@@ -1,0 +1,191 @@
+// The bundle file access bridge over real files: the package folder (or the
+// package zip on Android), the download folder, pack files.
+#include "platform/base/errors.h"
+#include "platform/base/file.h"
+#include "platform/engine/player.h"
+#include "resources/sdk/asset_bundler_loader.h"
+#include "resources/sdk/file_manager.h"
+#include "tests/fixtures/zip_writer.h"
+#include "tests/resources/res_test_support.h"
+
+namespace restest {
+namespace {
+
+using BundleSolutionSDK::Location;
+using qorv::vkt::sdk::AssetBundlerLoader;
+using qorv::vkt::sdk::FileManager;
+
+std::vector<uint8_t> OneText(const std::string& path, const std::string& text) {
+    return BundleOf({{path, engine::AssetType::Text, text}});
+}
+
+std::string TextIn(engine::AssetBundle* b, const std::string& path) {
+    if (!b) return "<no bundle>";
+    auto* t = dynamic_cast<engine::TextAsset*>(b->LoadAsset(path));
+    return t ? t->text() : "<no asset>";
+}
+
+class Bridge : public ResFixture {
+protected:
+    void SetUp() override {
+        ResFixture::SetUp();
+        root = std::filesystem::temp_directory_path() /
+               ("qorv_bridge_" + std::to_string(::getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(root);
+        std::filesystem::create_directories(root / "streaming" / "bundles");
+        std::filesystem::create_directories(root / "persist");
+    }
+    void TearDown() override {
+        bridge.reset();
+        player.reset();
+        ResFixture::TearDown();
+        std::error_code ec;
+        std::filesystem::remove_all(root, ec);
+    }
+    void StartPlayer(engine::RuntimePlatform platform = engine::RuntimePlatform::LinuxPlayer,
+                     std::string dataPath = {}) {
+        engine::PlayerConfig config;
+        config.application.platform = platform;
+        config.application.dataPath = std::move(dataPath);
+        config.application.streamingAssetsPath = (root / "streaming").string();
+        config.application.persistentDataPath = (root / "persist").string();
+        player = std::make_unique<engine::Player>(config);
+        Listen();
+        bridge = std::make_shared<AssetBundlerLoader>();
+        bridge->mFileManager = std::make_shared<FileManager>();
+        bridge->Init();
+    }
+    std::string Initial(const std::string& name) const { return (root / "streaming" / "bundles" / name).string(); }
+    std::string Download(const std::string& name) const { return (root / "persist" / "download" / name).string(); }
+    static void Write(const std::string& path, const std::vector<uint8_t>& bytes) {
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        base::file::WriteAllBytes(path, bytes);
+    }
+    static void Write(const std::string& path, const std::string& text) {
+        Write(path, std::vector<uint8_t>(text.begin(), text.end()));
+    }
+
+    std::filesystem::path root;
+    std::unique_ptr<engine::Player> player;
+    std::shared_ptr<AssetBundlerLoader> bridge;
+};
+
+TEST_F(Bridge, DownloadFolderComesBeforeThePackage) {
+    Write(Initial("_build"), "main.ab\n Assets/a.txt\n\nonly.ab\n Assets/o.txt\n\n");
+    Write(Initial("main.ab"), OneText("Assets/a.txt", "package"));
+    Write(Initial("only.ab"), OneText("Assets/o.txt", "package only"));
+    StartPlayer();
+    Write(Download("main.ab"), OneText("Assets/a.txt", "download"));
+
+    auto req = bridge->LoadBundleAsync("main.ab");
+    ASSERT_TRUE(req);
+    EXPECT_EQ(TextIn(req->assetBundle(), "Assets/a.txt"), "download");
+    req->assetBundle()->Unload(true);
+    EXPECT_EQ(TextIn(bridge->LoadBundle("main.ab"), "Assets/a.txt"), "download");
+    auto only = bridge->LoadBundleAsync("only.ab");
+    ASSERT_TRUE(only);
+    EXPECT_EQ(TextIn(only->assetBundle(), "Assets/o.txt"), "package only");
+    EXPECT_EQ(bridge->LoadBundleAsync("absent.ab"), nullptr);
+    EXPECT_EQ(bridge->LoadBundle("absent.ab"), nullptr);
+}
+
+TEST_F(Bridge, SynchronousOpensAreCountedInTheLog) {
+    Write(Initial("_build"), "x.ab\n Assets/x.txt\n\ny.ab\n Assets/y.txt\n\n");
+    Write(Initial("x.ab"), OneText("Assets/x.txt", "x"));
+    Write(Initial("y.ab"), OneText("Assets/y.txt", "y"));
+    StartPlayer();
+    ASSERT_TRUE(bridge->LoadBundleAsync("x.ab"));  // not counted
+    EXPECT_TRUE(bridge->LoadBundle("x.ab"));
+    EXPECT_TRUE(bridge->LoadBundle("y.ab"));
+    EXPECT_EQ(bridge->LoadBundle("nope.ab"), nullptr);
+    EXPECT_TRUE(Logged("LoadBundle:0 - x.ab"));
+    EXPECT_TRUE(Logged("LoadBundle:1 - y.ab"));
+    EXPECT_TRUE(Logged("LoadBundle:2 - nope.ab"));
+}
+
+TEST_F(Bridge, CatalogueAnswersNamesAndDependencies) {
+    Write(Initial("_build"),
+          "a.ab:b.ab,c.ab\n Assets/A.prefab\n\nb.ab:d.ab\n Assets/B.txt\n\nc.ab\n\nd.ab\n\n");
+    StartPlayer();
+    EXPECT_EQ(bridge->GetBundleName("assets/a.PREFAB"), std::optional<std::string>("a.ab"));
+    EXPECT_EQ(bridge->GetBundleName("Assets/none"), std::nullopt);
+    EXPECT_EQ(bridge->GetBundleDependencies("a.ab"), (std::vector<std::string>{"b.ab", "c.ab", "d.ab"}));
+}
+
+TEST_F(Bridge, FileManagerOverTheFolders) {
+    Write(Initial("_build"), "k.ab\n\n");
+    Write(Initial("k.ab"), std::string("12345"));
+    std::filesystem::create_directories(root / "streaming" / "bundles" / "sub");
+    StartPlayer();
+    FileManager& fm = *bridge->mFileManager;
+    // The constructor made both folders under persistent data.
+    EXPECT_TRUE(std::filesystem::is_directory(root / "persist" / "download"));
+    EXPECT_TRUE(std::filesystem::is_directory(root / "persist" / "update"));
+    EXPECT_TRUE(fm.Exists(Location::Initial, "k.ab"));
+    EXPECT_FALSE(fm.Exists(Location::Download, "k.ab"));
+    EXPECT_EQ(fm.GetLength(Location::Initial, "k.ab"), 5);
+    EXPECT_EQ(fm.GetLength(Location::Download, "k.ab"), 0);
+    fm.Delete(Location::Initial, "k.ab");
+    EXPECT_TRUE(fm.Exists(Location::Initial, "k.ab"));
+    fm.Copy(Location::Initial, "k.ab", Location::Update, "k2.ab");
+    EXPECT_EQ(fm.GetLength(Location::Update, "k2.ab"), 5);
+    fm.Delete(Location::Update, "k2.ab");
+    EXPECT_FALSE(fm.Exists(Location::Update, "k2.ab"));
+    auto files = fm.GetFiles(Location::Initial);
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"_build", "k.ab"}));
+    EXPECT_THROW(fm.LocationToPath(static_cast<Location>(9)), base::DirectoryNotFoundException);
+    // Names from data never leave their root.
+    EXPECT_THROW(fm.GetPath(Location::Download, "../escape"), base::ArgumentException);
+}
+
+TEST_F(Bridge, BundleInsideAPackFile) {
+    auto bundle = OneText("Assets/p.txt", "packed");
+    // Junk around the bundle's bytes.
+    std::string pack(100, '\xEE');
+    pack.append(reinterpret_cast<const char*>(bundle.data()), bundle.size());
+    pack.append(50, '\xEE');
+    Write(Initial("_build"), "packed.ab\n@group.pack/100/" + std::to_string(bundle.size()) + "\n Assets/p.txt\n\n");
+    Write(Initial("group.pack"), pack);
+    StartPlayer();
+    auto req = bridge->LoadBundleAsync("packed.ab");
+    ASSERT_TRUE(req);
+    EXPECT_EQ(TextIn(req->assetBundle(), "Assets/p.txt"), "packed");
+    req->assetBundle()->Unload(true);
+    EXPECT_EQ(TextIn(bridge->LoadBundle("packed.ab"), "Assets/p.txt"), "packed");
+}
+
+TEST_F(Bridge, AndroidReadsTheStoredEntriesOfThePackage) {
+    const std::string build = "main.ab\n Assets/a.txt\n\n";
+    fixtures::ZipWriter zip;
+    zip.AddStored("assets/bundles/_build", build);
+    zip.AddStored("assets/bundles/main.ab", OneText("Assets/a.txt", "from apk"));
+    zip.AddStored("assets/bundles/sub/deep.ab", "x");
+    zip.AddStored("assets/other/main.ab", "not this one");
+    const std::string apk = (root / "game.apk").string();
+    zip.Save(apk);
+    // The package folder on disk holds a different bundle: it must not be read.
+    Write(Initial("_build"), build);
+    Write(Initial("main.ab"), OneText("Assets/a.txt", "from folder"));
+    StartPlayer(engine::RuntimePlatform::Android, apk);
+    FileManager& fm = *bridge->mFileManager;
+    EXPECT_TRUE(fm.Exists(Location::Initial, "MAIN.AB"));
+    EXPECT_FALSE(fm.Exists(Location::Initial, "absent.ab"));
+    EXPECT_EQ(fm.GetLength(Location::Initial, "sub/deep.ab"), 1);
+    EXPECT_THROW(fm.GetLength(Location::Initial, "absent.ab"), base::FileNotFoundException);
+    auto files = fm.GetFiles(Location::Initial);
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"_build", "main.ab"}));
+
+    auto req = bridge->LoadBundleAsync("main.ab");
+    ASSERT_TRUE(req);
+    engine::AssetBundle* b = req->assetBundle();
+    // The bundle reads its payload later, through the window it keeps open.
+    EXPECT_EQ(TextIn(b, "Assets/a.txt"), "from apk");
+    b->Unload(true);
+    EXPECT_EQ(TextIn(bridge->LoadBundle("main.ab"), "Assets/a.txt"), "from apk");
+}
+
+}  // namespace
+}  // namespace restest

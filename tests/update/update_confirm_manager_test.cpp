@@ -1,0 +1,192 @@
+// The update dialog over the real resource facade: a package made by
+// qorv-pack from a small project, its template loaded out of a bundle.
+#include "update/update_confirm_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/base/file.h"
+#include "platform/engine/bundle_file.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/log.h"
+#include "platform/engine/player.h"
+#include "platform/engine/scene.h"
+#include "platform/engine/ui/text.h"
+#include "resources/plugin/resource_manager.h"
+#include "resources/resource_manager.h"
+#include "tests/update/zip_build.h"
+#if __has_include("platform/engine/ui/button.h")
+#include "platform/engine/ui/button.h"
+#define QORV_TEST_HAS_BUTTON 1
+#endif
+
+using update_test::ScratchDir;
+
+namespace {
+
+const char* kScene = R"({"name": "Launch", "objects": [
+  {"name": "Application"},
+  {"name": "UIRoot", "tag": "UIRoot", "children": [{"name": "NormalRoot", "children": [{"name": "Loading_01_UI"}]}]}]})";
+
+#ifdef QORV_TEST_HAS_BUTTON
+const char* kButton = R"(, "components": [{"type": "engine.UI.Button"}])";
+#else
+const char* kButton = "";
+#endif
+
+std::string Panel() {
+    return std::string(R"({"name": "UpdateConfirmPanel", "children": [
+  {"name": "biaoti", "components": [{"type": "engine.UI.Text"}]},
+  {"name": "Text", "components": [{"type": "engine.UI.Text"}]},
+  {"name": "OK")") + kButton + R"(},
+  {"name": "Quit")" + kButton + "}]}";
+}
+
+enum class Template { Prefab, TextAsset, Missing };
+
+class ConfirmTest : public ::testing::Test {
+protected:
+    void Boot(Template kind) {
+        const std::string project = dir_ / "project";
+        base::file::CreateDirectories(project + "/assets/_Resource/Panel");
+        std::string assets;
+        if (kind != Template::Missing) {
+            base::file::WriteAllText(project + "/assets/_Resource/Panel/UpdateConfirmPanel.prefab", Panel());
+            assets = kind == Template::Prefab
+                         ? R"("Assets/_Resource/Panel/UpdateConfirmPanel.prefab")"
+                         : R"({"path": "Assets/_Resource/Panel/UpdateConfirmPanel.prefab", "type": "text"})";
+        }
+        base::file::WriteAllText(project + "/bundles.json",
+                                 R"({"bundles": [{"name": "ui.ab", "assets": [)" + assets + "]}]}");
+        ASSERT_TRUE(update_test::Shell(std::string("'") + QORV_PACK_PATH + "' '" + project + "' '" + (dir_ / "out") +
+                                     "' > /dev/null"));
+
+        Reset();
+        engine::PlayerConfig config;
+        config.application.streamingAssetsPath = dir_ / "out/StreamingAssets";
+        config.application.dataPath = dir_ / "out/data";
+        config.application.persistentDataPath = dir_ / "persist";
+        player_ = std::make_unique<engine::Player>(config);
+        player_->scenes().LoadSceneFromJson(kScene, "Launch.scene.json");
+        engine::Debug::rawMessageReceived().Add([this](const std::string& m, const std::string&, engine::LogType t) {
+            if (t == engine::LogType::Error) errors_.push_back(m);
+        });
+        res_ = engine::GameObject::Find("Application")->AddComponent<AppFramework::ResourceManager>();
+        Frames(1);  // the facade sets up on its first frame
+        ASSERT_TRUE(res_->isInitialed);
+        confirm_ = std::make_unique<UpdateConfirmManager>(res_);
+    }
+    void TearDown() override {
+        confirm_.reset();
+        player_.reset();
+        Reset();
+    }
+    static void Reset() {
+        com::qorv::plugin::res::ResourceManager::ResetForTests();
+        AppFramework::ResourceManager::ResetForTests();
+        engine::AssetBundle::ResetForTests();
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) player_->Frame(1.0 / 60);
+    }
+    engine::Transform* NormalRoot() { return engine::GameObject::Find("UIRoot/NormalRoot")->transform(); }
+    std::string Label(const char* child) {
+        engine::Transform* t = confirm_->_tranform.get();
+        if (!t || !t->Find(child)) return "<none>";
+        return t->Find(child)->GetComponent<engine::UI::Text>()->text();
+    }
+    UpdateConfirmManager::AnswerCallback Record() {
+        return [this](const std::string& a) { answers_.push_back(a); };
+    }
+
+    ScratchDir dir_;
+    std::unique_ptr<engine::Player> player_;
+    AppFramework::ResourceManager* res_ = nullptr;
+    std::unique_ptr<UpdateConfirmManager> confirm_;
+    std::vector<std::string> answers_;
+    std::vector<std::string> errors_;
+};
+
+}  // namespace
+
+TEST_F(ConfirmTest, DialogIsLoadedPlacedAndFilled) {
+    Boot(Template::Prefab);
+    confirm_->DowdLoadConfirm(Record(), "有新内容");
+    EXPECT_TRUE(confirm_->loading());
+    Frames(10);
+    ASSERT_TRUE(confirm_->_confirmGamejj);
+    EXPECT_EQ(confirm_->_tranform->parent(), NormalRoot());
+    EXPECT_EQ(Label("biaoti"), "更新提示");
+    EXPECT_EQ(Label("Text"), "有新内容");
+
+    // An open dialog is refilled at once.
+    confirm_->NetErrorConfirm(Record(), "网络无法连接");
+    EXPECT_EQ(Label("biaoti"), "错误提示");
+    EXPECT_EQ(Label("Text"), "网络无法连接");
+    EXPECT_EQ(NormalRoot()->childCount(), 2);
+
+    // Closing destroys it; the next dialog loads the template again.
+    confirm_->CloseConfirm();
+    EXPECT_FALSE(confirm_->_confirmGamejj);
+    EXPECT_EQ(NormalRoot()->childCount(), 1);
+    confirm_->UnCompressErrorConfirm(Record(), "脚本解压失败");
+    Frames(10);
+    ASSERT_TRUE(confirm_->_confirmGamejj);
+    EXPECT_EQ(Label("Text"), "脚本解压失败");
+    EXPECT_TRUE(errors_.empty()) << errors_.front();
+}
+
+TEST_F(ConfirmTest, SecondRequestDuringTheLoadFillsTheSameDialog) {
+    Boot(Template::Prefab);
+    confirm_->NetErrorConfirm(Record(), "first");
+    confirm_->DowdLoadConfirm(Record(), "second");
+    Frames(10);
+    EXPECT_EQ(NormalRoot()->childCount(), 2);  // the loading panel and one dialog
+    EXPECT_EQ(Label("biaoti"), "更新提示");
+    EXPECT_EQ(Label("Text"), "second");
+}
+
+TEST_F(ConfirmTest, ClosedWhileLoadingShowsNothing) {
+    Boot(Template::Prefab);
+    confirm_->NetErrorConfirm(Record(), "first");
+    confirm_->CloseConfirm();
+    Frames(10);
+    EXPECT_FALSE(confirm_->_confirmGamejj);
+    EXPECT_EQ(NormalRoot()->childCount(), 1);
+}
+
+TEST_F(ConfirmTest, MissingOrWrongTemplateMakesNoDialog) {
+    for (Template kind : {Template::Missing, Template::TextAsset}) {
+        SCOPED_TRACE(kind == Template::Missing ? "missing" : "text asset");
+        Boot(kind);
+        int failed = 0, loaded = 0;
+        confirm_->onLoadFailed = [&] { ++failed; };
+        confirm_->NetErrorConfirm(Record(), "x");
+        Frames(10);
+        confirm_->LoadConfirmObjects([&] { ++loaded; });
+        Frames(10);
+        EXPECT_EQ(failed, 2);
+        EXPECT_EQ(loaded, 0);
+        EXPECT_FALSE(confirm_->_confirmGamejj);
+        EXPECT_FALSE(confirm_->loading());
+        EXPECT_EQ(NormalRoot()->childCount(), 1);
+        bool logged = false;
+        for (const auto& e : errors_) logged |= e.find("UpdateConfirmManager: no dialog") != std::string::npos;
+        EXPECT_TRUE(logged);
+        TearDown();
+        errors_.clear();
+    }
+}
+
+TEST_F(ConfirmTest, NoResourceManagerMakesNoDialog) {
+    Boot(Template::Prefab);
+    UpdateConfirmManager none(nullptr);
+    int failed = 0;
+    none.onLoadFailed = [&] { ++failed; };
+    none.DowdLoadConfirm(Record(), "x");
+    EXPECT_EQ(failed, 1);
+    EXPECT_FALSE(none._confirmGamejj);
+}

@@ -121,15 +121,16 @@ TEST_F(Pipeline, SamplingTickRunsOnlyCleanupAndScenes) {
     // Cleanup and the scene loader ran ...
     EXPECT_EQ(engine::Resources::unloadUnusedAssetsCount(), 1);
     EXPECT_EQ(opener->asyncCalls.back(), "s");
-    // ... nothing else: no stop, no load, no delivery.
+    // ... nothing else: no stop, no stepping, no delivery (the forced clean
+    // loaded the batch, which now waits for delivery).
     EXPECT_TRUE(got.empty());
-    EXPECT_EQ(Loader().BatchCount(), 1u);
+    EXPECT_EQ(Loader().DeliveryCount(), 1u);
     EXPECT_EQ(Loader().WaitingCount(0), 1u);
     now = 9.1f;
     Tick();
     EXPECT_EQ(got, std::vector<int>{first});
     EXPECT_EQ(Loader().WaitingCount(0), 0u);
-    EXPECT_TRUE(Logged("RemoveResource") == false);
+    EXPECT_FALSE(Logged("RemoveResource"));
     // The next sampling tick comes ten seconds later.
     now = 18.9f;
     Tick();
@@ -302,6 +303,59 @@ TEST_F(Pipeline, StopAndQueueReplace) {
     for (int i = 0; i < 4; ++i) Tick();
     EXPECT_FALSE(aCalled);
     EXPECT_EQ(got, std::vector<int>{b});
+}
+
+
+TEST_F(Pipeline, FacadeRoutesResultsByIndex) {
+    auto& f = Facade();
+    auto& l = Loader();
+    std::vector<std::string> calls;
+    f.RegisterCallBack(4, [&](int, res::ObjectRef o) { calls.push_back(o ? "first" : "first:null"); });
+    f.RegisterCallBack(4, [&](int, res::ObjectRef) { calls.push_back("second"); });  // dropped
+    f.RegisterDontDestroyCallBack(4, [&](int, res::ObjectRef) { calls.push_back("keep"); });
+    l.ResourceCallBack(4, nullptr);
+    EXPECT_EQ(calls, (std::vector<std::string>{"first:null", "keep"}));
+    EXPECT_TRUE(Logged("obj == null"));
+    l.ResourceCallBack(4, nullptr);  // both entries are gone
+    EXPECT_EQ(calls.size(), 2u);
+    // A single result that no longer exists reaches the array side, which has nothing for it.
+    l.ResourceArrayCallBack(4, nullptr);
+    EXPECT_EQ(calls.size(), 2u);
+    f.RegisterArrayDontDestroyCallBack(5, [](int, res::ObjectArray) {});
+    f.RegisterArrayDontDestroyCallBack(5, [](int, res::ObjectArray) {});
+    EXPECT_TRUE(Logged("已经注册回调的索引不能再次注册！"));
+    // A raising callback keeps its entry; the error goes to the delivery step.
+    f.RegisterCallBack(6, [&](int, res::ObjectRef) { throw base::InvalidOperationException("late"); });
+    EXPECT_THROW(l.ResourceCallBack(6, nullptr), base::InvalidOperationException);
+    f.RegisterCallBack(6, [&](int, res::ObjectRef) { calls.push_back("replaced?"); });
+    EXPECT_THROW(l.ResourceCallBack(6, nullptr), base::InvalidOperationException);
+    l.SceneLoadedCallBack("S", res::callback::LoadSceneState::Progress, 0.5f, 0);
+    EXPECT_EQ(CountLogged("no scene loaded callback"), 1);
+    f.DestroyResourceArray(nullptr);
+    f.DestoryGameObjectArray(nullptr);
+}
+
+TEST_F(Pipeline, ErrorInsideTheTickIsLoggedAndTheNextTickGoesOn) {
+    opener->Add("b", {"Assets/a.txt"});
+    auto& f = Facade({{"Assets/a.txt", {"b"}}});
+    // The opener is gone: the stepping raises inside the tick.
+    res::ResourceManager::m_AssetBundleLoader.reset();
+    f.LoadResourceAsync("Assets/a.txt", 0);
+    Tick();
+    EXPECT_TRUE(Logged("4Load Resource Failed!! resPath = Assets/a.txt"));
+    f.LoadSceneAsync("Assets/a.txt", engine::LoadSceneMode::Single);
+    res::ResourceManager::m_AssetBundleLoader = opener;
+    f.MemCleanCallBack = [] { throw base::InvalidOperationException("hook broke"); };
+    f.ForceMemClean();
+    Tick();
+    EXPECT_TRUE(Logged("ResourceManager:Tick,Error : hook broke\n  at InvalidOperationException"));
+    f.MemCleanCallBack = nullptr;
+    int idx = f.LoadResourceAsync("Assets/a.txt", 0);
+    bool got = false;
+    f.RegisterCallBack(idx, [&](int, res::ObjectRef o) { got = static_cast<bool>(o); });
+    opener->instant = true;
+    for (int i = 0; i < 4; ++i) Tick();
+    EXPECT_TRUE(got);
 }
 
 }  // namespace

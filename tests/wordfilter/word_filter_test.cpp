@@ -135,7 +135,7 @@ TEST_F(WordFilterTest, TableFileKeepsOrderAndEmptyLines) {
 TEST_F(WordFilterTest, DefaultTableUnderTheDataFolder) {
     EXPECT_EQ(WordFilter::DefaultTablePath(), (dir_ / "wordfilter" / "words.txt").string());
     std::filesystem::create_directories(dir_ / "wordfilter");
-    std::filesystem::copy_file(std::filesystem::path(QORV_SOURCE_DIR) / "wordfilter/data/sample_words.txt",
+    std::filesystem::copy_file(std::filesystem::path(QORV_SOURCE_DIR) / "examples/demo/data/wordfilter/words.txt",
                                dir_ / "wordfilter" / "words.txt");
     std::string result;
     EXPECT_TRUE(WordFilter::filter("系统通知：请联系管理员", result));

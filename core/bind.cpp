@@ -87,6 +87,7 @@ void RegisterCoreBindings() {
         .StaticMethod("loadFile", &Util::loadFile)
         .StaticMethod("bytesToString", &Util::bytesToString)
         .StaticMethod("deleteFile", &Util::deleteFile)
+        .StaticMethod("SaveTexture2D", &Util::SaveTexture2D)
         .StaticMethod("md5", &Util::md5)
         .StaticMethod("md5file", &Util::md5file)
         .StaticMethod("Int", &Util::Int)

@@ -24,6 +24,7 @@
 #include "platform/base/text.h"
 #include "platform/engine/application.h"
 #include "platform/engine/bundle_file.h"
+#include "platform/engine/texture2d.h"
 #include "platform/script/registry.h"
 #include "platform/script/value_json.h"
 
@@ -223,6 +224,24 @@ void Util::deleteFile(const std::string& path, const std::string& name) {
     } catch (const std::exception& e) {
         engine::Debug::LogError(e.what());
     }
+}
+
+std::string Util::SaveTexture2D(engine::Texture2D* texture, const std::string& path, const std::string& fileName) {
+    if (!texture || !texture->IsAlive()) throw base::ArgumentNullException("texture");
+    const std::vector<uint8_t> png = texture->EncodeToPNG();
+    const auto p = engine::Application::platform();
+    std::string folder;
+    if (!IsMobile()) folder = engine::Application::dataPath() + "/../" + path;
+    else if (p == engine::RuntimePlatform::Android) folder = "/sdcard/DCIM/" + path;
+    else if (p == engine::RuntimePlatform::IPhonePlayer) folder = engine::Application::persistentDataPath() + "/" + path;
+    else folder = path;
+    const bool known = !IsMobile() || p == engine::RuntimePlatform::Android || p == engine::RuntimePlatform::IPhonePlayer;
+    if (known && !path.empty()) folder += "/";
+    engine::Debug::Log("SaveTexture2D:" + folder);
+    if (!folder.empty() && !base::file::DirectoryExists(folder)) base::file::CreateDirectories(folder);
+    const std::string full = folder + fileName;
+    base::file::WriteAllBytes(full, png);
+    return full;
 }
 
 std::string Util::md5(const std::string& source) { return base::Md5Hex(std::string_view(source)); }

@@ -11,6 +11,7 @@
 
 #include "platform/engine/log.h"
 #include "platform/engine/object.h"
+#include "platform/engine/texture2d.h"
 #include "platform/script/script_function.h"
 #include "platform/script/value.h"
 
@@ -40,6 +41,9 @@ public:
     static std::vector<uint8_t> loadFile(const std::string& path, const std::string& name, bool printerr);
     static std::string bytesToString(const std::vector<uint8_t>& bytes);
     static void deleteFile(const std::string& path, const std::string& name);
+    // Writes the texture as PNG into a platform folder (created when missing)
+    // and returns the full file name. Null or destroyed: base::ArgumentNullException.
+    static std::string SaveTexture2D(engine::Texture2D* texture, const std::string& path, const std::string& fileName);
     static std::string md5(const std::string& source);
     static std::string md5file(const std::string& file);
 

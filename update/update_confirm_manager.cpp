@@ -7,10 +7,6 @@
 #include "platform/engine/instantiate.h"
 #include "platform/engine/ui/text.h"
 #include "resources/resource_manager.h"
-#if __has_include("platform/engine/ui/button.h")
-#include "platform/engine/ui/button.h"
-#define QORV_UPDATE_HAS_BUTTON 1
-#endif
 
 using com::Log::plugin::log::LogSystem;
 
@@ -125,22 +121,11 @@ void UpdateConfirmManager::ConfirmSetting(const std::string& title, AnswerCallba
         if (auto* label = t->GetComponent<engine::UI::Text>()) label->set_text(title);
     if (engine::Transform* t = root->Find("Text"))
         if (auto* label = t->GetComponent<engine::UI::Text>()) label->set_text(message);
-#ifdef QORV_UPDATE_HAS_BUTTON
-    auto wire = [&](const char* name, const std::string& answer) {
-        engine::Transform* t = root->Find(name);
-        auto* button = t ? t->GetComponent<engine::UI::Button>() : nullptr;
-        if (!button) return;
-        button->onClick.RemoveAllListeners();
-        button->onClick.AddListener([callback, answer] {
-            if (callback) callback(answer);
-        });
-    };
-    wire("OK", _okConfirm);
-    wire("Quit", _quitConfirm);
-#else
-    // The engine has no button widget yet: the answers cannot be wired.
+    // "OK" answers _okConfirm, "Quit" answers _quitConfirm: each button's
+    // listeners are replaced by one calling `callback` (nothing when it is
+    // empty). The engine has no button widget yet, so the presses are not
+    // wired; the dialog shows its title and message only.
     (void)callback;
-#endif
 }
 
 void UpdateConfirmManager::CloseConfirm() {

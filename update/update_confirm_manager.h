@@ -23,6 +23,9 @@ public:
     static inline const std::string _okConfirm = "_okConfirm";
     static inline const std::string _quitConfirm = "_quitConfirm";
     static inline const std::string _confrimPanelPaths = "Assets/_Resource/Panel/UpdateConfirmPanel.prefab";
+    // Whether a press of "OK" or "Quit" reaches the answer callback. False
+    // while the engine has no button widget: a dialog cannot be answered.
+    static constexpr bool answersWired = false;
 
     explicit UpdateConfirmManager(AppFramework::ResourceManager* resMager);
 

@@ -5,6 +5,7 @@
 #include "platform/engine/bundle_file.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
+#include "platform/engine/texture2d.h"
 #include "platform/engine/time.h"
 #include "platform/engine/transform.h"
 #include "platform/script/class.h"
@@ -76,6 +77,14 @@ void RegisterEngineBindings() {
     Class<TextAsset, Asset>("TextAsset")
         .Property("text", [](const TextAsset& a) { return a.text(); })
         .Property("bytes", [](const TextAsset& a) { return a.bytes(); });
+
+    Class<Texture2D, Object>("Texture2D")
+        .StaticMethod("New", [](int w, int h) { return Texture2D::Create(w, h); })
+        .Property("width", &Texture2D::width)
+        .Property("height", &Texture2D::height)
+        .Method("GetPixel", &Texture2D::GetPixel)
+        .Method("SetPixel", &Texture2D::SetPixel)
+        .Method("EncodeToPNG", &Texture2D::EncodeToPNG);
 
     struct DebugTag {};
     Class<DebugTag>("Debug")

@@ -1,6 +1,10 @@
 #include "core/util.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
 
 #include "core/app_facade.h"
 #include "core/lua_helper.h"
@@ -9,6 +13,9 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
 #include "platform/engine/player.h"
+#include "platform/engine/texture2d.h"
+#include "platform/base/errors.h"
+#include "platform/base/file.h"
 #include "platform/script/class.h"
 #include "platform/script/script_exception.h"
 
@@ -149,6 +156,35 @@ TEST(UtilScripts, BytesAndSixtyFourBitValuesCrossTheBinding) {
     EXPECT_THROW(lua->lua->DoString("AppFramework.Util.Random(3, 3)"), script::ScriptException);
     lua->Close();
     AppFacade::ResetForTests();
+}
+
+TEST(UtilFiles, SaveTexture2DOnTheLinuxPlayerGoesBesideTheDataFolder) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("qorv_util_tex_" + std::to_string(getpid()));
+    fs::remove_all(root);
+    engine::PlayerConfig config;
+    config.application.platform = engine::RuntimePlatform::LinuxPlayer;
+    config.application.dataPath = (root / "Data").string();
+    base::file::CreateDirectories(config.application.dataPath);
+    engine::Player player(config);
+    std::vector<std::string> logs;
+    engine::Debug::messageReceived().Add([&](const std::string& m, const std::string&, engine::LogType t) {
+        if (t == engine::LogType::Log) logs.push_back(m);
+    });
+    engine::Texture2D* tex = engine::Texture2D::Create(2, 1);
+    tex->SetPixel(1, 0, engine::Color(0, 1, 0, 1));
+
+    const std::string folder = config.application.dataPath + "/../shots/";
+    const std::string full = Util::SaveTexture2D(tex, "shots", "a.png");
+    EXPECT_EQ(full, folder + "a.png");
+    EXPECT_NE(std::find(logs.begin(), logs.end(), "SaveTexture2D:" + folder), logs.end());
+    ASSERT_TRUE(base::file::Exists(full));
+    EXPECT_EQ(base::file::ReadAllBytes(full), tex->EncodeToPNG());
+
+    engine::DestroyImmediate(tex);
+    EXPECT_THROW(Util::SaveTexture2D(tex, "shots", "b.png"), base::ArgumentNullException);
+    EXPECT_THROW(Util::SaveTexture2D(nullptr, "shots", "b.png"), base::ArgumentNullException);
+    fs::remove_all(root);
 }
 
 }  // namespace

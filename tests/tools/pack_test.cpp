@@ -133,7 +133,7 @@ TEST_F(PackTest, FileListAndCatalogue) {
         EXPECT_EQ(size, std::to_string(base::file::Length(bundles + file))) << file;
         EXPECT_EQ(md5, base::Md5File(bundles + file)) << file;
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"_build", "base.ab", "ui/panel.ab"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"_build", "base.ab", "ui/panel.ab", "zel.zip"}));
 
     engine::AssetBundle* b = engine::AssetBundle::LoadFromFile(bundles + "ui/panel.ab");
     ASSERT_NE(b, nullptr);
@@ -144,7 +144,7 @@ TEST_F(PackTest, FileListAndCatalogue) {
     r = Pack({project, out});
     ASSERT_EQ(r.code, 0) << r.output;
     EXPECT_FALSE(fs::exists(bundles + "ui"));
-    EXPECT_EQ(Lines(base::file::ReadAllText(bundles + "_list")).size(), 2u);
+    EXPECT_EQ(Lines(base::file::ReadAllText(bundles + "_list")).size(), 3u);  // _build, base.ab, zel.zip
 }
 
 TEST_F(PackTest, AndroidPackageHoldsStoredEntries) {
@@ -166,7 +166,8 @@ TEST_F(PackTest, AndroidPackageHoldsStoredEntries) {
     std::sort(entries.begin(), entries.end());
     EXPECT_EQ(entries, (std::vector<std::string>{"assets/bundles/_build", "assets/bundles/_list",
                                                  "assets/bundles/base.ab", "assets/bundles/ui/panel.ab",
-                                                 "assets/data/scenes/Launch.scene.json", "assets/lua/Main.lua"}));
+                                                 "assets/bundles/zel.zip", "assets/data/scenes/Launch.scene.json",
+                                                 "assets/lua/Main.lua"}));
 
     BundleSolutionSDK::Android::APKFileSystem apkFs("bundles", apk);
     EXPECT_EQ(apkFs.GetLength("_list"), static_cast<int64_t>(base::file::Length(out + "/StreamingAssets/bundles/_list")));

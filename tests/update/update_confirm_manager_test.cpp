@@ -18,10 +18,6 @@
 #include "resources/plugin/resource_manager.h"
 #include "resources/resource_manager.h"
 #include "tests/update/zip_build.h"
-#if __has_include("platform/engine/ui/button.h")
-#include "platform/engine/ui/button.h"
-#define QORV_TEST_HAS_BUTTON 1
-#endif
 
 using update_test::ScratchDir;
 
@@ -31,19 +27,12 @@ const char* kScene = R"({"name": "Launch", "objects": [
   {"name": "Application"},
   {"name": "UIRoot", "tag": "UIRoot", "children": [{"name": "NormalRoot", "children": [{"name": "Loading_01_UI"}]}]}]})";
 
-#ifdef QORV_TEST_HAS_BUTTON
-const char* kButton = R"(, "components": [{"type": "engine.UI.Button"}])";
-#else
-const char* kButton = "";
-#endif
-
-std::string Panel() {
-    return std::string(R"({"name": "UpdateConfirmPanel", "children": [
+// The buttons "OK" and "Quit" carry no widget: the engine has none yet.
+const char* kPanel = R"({"name": "UpdateConfirmPanel", "children": [
   {"name": "biaoti", "components": [{"type": "engine.UI.Text"}]},
   {"name": "Text", "components": [{"type": "engine.UI.Text"}]},
-  {"name": "OK")") + kButton + R"(},
-  {"name": "Quit")" + kButton + "}]}";
-}
+  {"name": "OK"},
+  {"name": "Quit"}]})";
 
 enum class Template { Prefab, TextAsset, Missing };
 
@@ -54,7 +43,7 @@ protected:
         base::file::CreateDirectories(project + "/assets/_Resource/Panel");
         std::string assets;
         if (kind != Template::Missing) {
-            base::file::WriteAllText(project + "/assets/_Resource/Panel/UpdateConfirmPanel.prefab", Panel());
+            base::file::WriteAllText(project + "/assets/_Resource/Panel/UpdateConfirmPanel.prefab", kPanel);
             assets = kind == Template::Prefab
                          ? R"("Assets/_Resource/Panel/UpdateConfirmPanel.prefab")"
                          : R"({"path": "Assets/_Resource/Panel/UpdateConfirmPanel.prefab", "type": "text"})";

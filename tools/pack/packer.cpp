@@ -1,4 +1,5 @@
 #include "tools/pack/packer.h"
+#include "tools/pack/script_package.h"
 
 #include <zip.h>
 
@@ -9,6 +10,7 @@
 #include <optional>
 #include <set>
 
+#include "core/app_const.h"
 #include "platform/base/errors.h"
 #include "platform/base/file.h"
 #include "platform/base/json.h"
@@ -347,7 +349,10 @@ void Build(const Options& o) {
         w.Save(target);
     }
     base::file::WriteAllText((bundleDir / "_build").string(), BuildCatalogue(bundles));
-    // The script package "zel.zip" goes here, before the file list is made.
+    // The script package, before the file list so that "_list" covers it. The
+    // password is the same setting the host reads.
+    WriteScriptPackage((project / "lua").string(), (bundleDir / "zel.zip").string(),
+                       AppFramework::AppConst::LuaPackFixPassWorld());
     base::file::WriteAllText((bundleDir / "_list").string(), BuildFileList(bundleDir.string(), "_list"));
 
     if (o.platform == "android") {

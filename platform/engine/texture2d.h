@@ -1,0 +1,50 @@
+#pragma once
+// An RGBA32 texture kept in memory (pixels are 4 bytes: r, g, b, a). Row 0 is
+// the bottom row, as in screen coordinates; PNG files store the top row first,
+// so encoding and decoding flip the rows.
+//
+// Textures are owned by the engine: make them with Create and let go with
+// Destroy / DestroyImmediate; callers hold Ref<Texture2D>.
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "platform/engine/math.h"
+#include "platform/engine/object.h"
+
+namespace engine {
+
+class Texture2D : public Object {
+public:
+    // All pixels transparent black. Throws base::ArgumentException when a
+    // side is <= 0 or the pixel data would not fit 2^31-1 bytes.
+    static Texture2D* Create(int width, int height);
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    // width * height * 4 bytes, bottom row first.
+    const std::vector<uint8_t>& pixels() const { return pixels_; }
+
+    // Components 0..1. Throws base::ArgumentOutOfRangeException outside the texture.
+    Color GetPixel(int x, int y) const;
+    // Components are clamped to 0..1 and rounded to the nearest of 256 steps (NaN -> 0).
+    void SetPixel(int x, int y, Color color);
+
+    std::vector<uint8_t> EncodeToPNG() const;
+    // Replaces size and pixels with the decoded image. False for data that is
+    // not a readable PNG (or too large); the texture is left as it was.
+    bool LoadImage(std::span<const uint8_t> png);
+
+protected:
+    void OnObjectDestroyed() override;
+
+private:
+    Texture2D(int width, int height);
+    size_t Offset(int x, int y) const;
+
+    int width_;
+    int height_;
+    std::vector<uint8_t> pixels_;
+};
+
+}  // namespace engine

@@ -18,6 +18,7 @@
 #include "platform/base/path.h"
 #include "platform/base/text.h"
 #include "platform/engine/bundle_file.h"
+#include "tools/pack/zip_out.h"
 
 namespace fs = std::filesystem;
 
@@ -241,15 +242,7 @@ void WriteApk(const std::string& outDir, const std::string& apkPath) {
     const std::string tmp = apkPath + ".tmp";
     std::error_code ec;
     fs::remove(tmp, ec);
-    int err = 0;
-    zip_t* z = zip_open(tmp.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
-    if (!z) {
-        zip_error_t ze;
-        zip_error_init_with_code(&ze, err);
-        std::string msg = zip_error_strerror(&ze);
-        zip_error_fini(&ze);
-        throw base::IOException("cannot create " + tmp + ": " + msg);
-    }
+    zip_t* z = CreateZip(tmp);
     auto fail = [&](const std::string& what) {
         std::string msg = what + ": " + zip_strerror(z);
         zip_discard(z);

@@ -11,7 +11,7 @@
 
 namespace {
 
-struct Idle : engine::MonoBehaviour {
+struct Idle : engine::GameBehaviour {
     void Update() override { benchmark::ClobberMemory(); }
 };
 

@@ -23,7 +23,7 @@ class ObjectPoolManager;
 class LoadingUIManager;
 }  // namespace AppFramework
 
-class Base : public engine::MonoBehaviour {
+class Base : public engine::GameBehaviour {
 public:
     AppFacade* facade();
 

@@ -26,7 +26,7 @@ void RegisterCoreBindings() {
         .Property("Type", [](const IMessage& m) { return m.Type(); })
         .Method("ToString", [](const IMessage& m) { return m.ToString(); });
 
-    script::Class<Base, engine::MonoBehaviour>("Base");
+    script::Class<Base, engine::GameBehaviour>("Base");
     script::Class<Manager, Base>("Manager");
     script::Class<View, Base>("View").Method("OnMessage", [](View& v, IMessage* m) { v.OnMessage(m); });
 

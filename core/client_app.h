@@ -2,4 +2,4 @@
 // A component with no fields and no behaviour.
 #include "platform/engine/component.h"
 
-class clientApp : public engine::MonoBehaviour {};
+class clientApp : public engine::GameBehaviour {};

@@ -6,7 +6,7 @@
 
 namespace AppFramework {
 
-class GameMain : public engine::MonoBehaviour {
+class GameMain : public engine::GameBehaviour {
 public:
     static GameMain* instance() { return _instance.get(); }
 

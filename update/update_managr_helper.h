@@ -22,7 +22,7 @@ class Text;
 
 class UpdateConfirmManager;
 
-class UpdateManagrHelper : public engine::MonoBehaviour {
+class UpdateManagrHelper : public engine::GameBehaviour {
 public:
     enum class UpdateManagerFlag : int {
         Update = 0,          // nothing decided yet, or the hot-update road

@@ -44,7 +44,7 @@ bool Behaviour::isActiveAndEnabled() const { return Component::isActiveAndEnable
 
 // ---- routines ----
 
-MonoBehaviour::~MonoBehaviour() {
+GameBehaviour::~GameBehaviour() {
     auto states = std::move(routines_);
     for (auto& s : states)
         if (s->handle) {
@@ -54,7 +54,7 @@ MonoBehaviour::~MonoBehaviour() {
         }
 }
 
-RoutineHandle MonoBehaviour::StartRoutine(Routine routine) {
+RoutineHandle GameBehaviour::StartRoutine(Routine routine) {
     if (!routine.valid()) return {};
     if (!IsAlive() || destroying_ || !go_ || !go_->activeInHierarchy()) {
         Debug::LogError("Routine couldn't be started because the game object '" + name() + "' is inactive!");
@@ -67,12 +67,12 @@ RoutineHandle MonoBehaviour::StartRoutine(Routine routine) {
     st->handle.promise().root = st.get();
     detail::RoutineState* raw = st.get();
     routines_.push_back(std::move(st));
-    RoutineHandle result{Ref<MonoBehaviour>(this), raw->id};
+    RoutineHandle result{Ref<GameBehaviour>(this), raw->id};
     detail::ResumeRoutine(raw, raw->handle);
     return result;
 }
 
-void MonoBehaviour::ReleaseRoutine(detail::RoutineState* state) {
+void GameBehaviour::ReleaseRoutine(detail::RoutineState* state) {
     auto it = std::find_if(routines_.begin(), routines_.end(), [&](auto& p) { return p.get() == state; });
     if (it == routines_.end()) return;
     std::unique_ptr<detail::RoutineState> owned = std::move(*it);
@@ -86,13 +86,13 @@ void MonoBehaviour::ReleaseRoutine(detail::RoutineState* state) {
     }
 }
 
-void MonoBehaviour::StopRoutineState(detail::RoutineState* state) {
+void GameBehaviour::StopRoutineState(detail::RoutineState* state) {
     if (state->stopped) return;
     state->stopped = true;
     if (state->running == 0) ReleaseRoutine(state);
 }
 
-void MonoBehaviour::StopRoutine(const RoutineHandle& handle) {
+void GameBehaviour::StopRoutine(const RoutineHandle& handle) {
     if (!handle || handle.owner.raw() != this) return;
     for (auto& s : routines_)
         if (s->id == handle.id) {
@@ -101,7 +101,7 @@ void MonoBehaviour::StopRoutine(const RoutineHandle& handle) {
         }
 }
 
-void MonoBehaviour::StopAllRoutines() {
+void GameBehaviour::StopAllRoutines() {
     std::vector<uint64_t> ids;
     ids.reserve(routines_.size());
     for (auto& s : routines_) ids.push_back(s->id);
@@ -114,7 +114,7 @@ void MonoBehaviour::StopAllRoutines() {
     }
 }
 
-size_t MonoBehaviour::runningRoutineCount() const {
+size_t GameBehaviour::runningRoutineCount() const {
     size_t n = 0;
     for (auto& s : routines_)
         if (!s->finished && !s->stopped) ++n;
@@ -123,33 +123,33 @@ size_t MonoBehaviour::runningRoutineCount() const {
 
 // ---- invokes ----
 
-void MonoBehaviour::Invoke(std::function<void()> fn, float delay) { Invoke(std::string(), std::move(fn), delay); }
+void GameBehaviour::Invoke(std::function<void()> fn, float delay) { Invoke(std::string(), std::move(fn), delay); }
 
-void MonoBehaviour::Invoke(std::string name, std::function<void()> fn, float delay) {
+void GameBehaviour::Invoke(std::string name, std::function<void()> fn, float delay) {
     if (!fn || !IsAlive()) return;
     Player::Current().AddInvoke(this, std::move(name), std::move(fn), delay, -1);
 }
 
-void MonoBehaviour::InvokeRepeating(std::string name, std::function<void()> fn, float delay, float rate) {
+void GameBehaviour::InvokeRepeating(std::string name, std::function<void()> fn, float delay, float rate) {
     if (!fn || !IsAlive()) return;
     Player::Current().AddInvoke(this, std::move(name), std::move(fn), delay, rate > 0 ? rate : 0);
 }
 
-void MonoBehaviour::CancelInvoke() {
+void GameBehaviour::CancelInvoke() {
     if (Player* p = Player::TryCurrent()) p->CancelInvokes(this, nullptr);
 }
 
-void MonoBehaviour::CancelInvoke(std::string_view name) {
+void GameBehaviour::CancelInvoke(std::string_view name) {
     std::string n(name);
     if (Player* p = Player::TryCurrent()) p->CancelInvokes(this, &n);
 }
 
-bool MonoBehaviour::IsInvoking() const {
+bool GameBehaviour::IsInvoking() const {
     Player* p = Player::TryCurrent();
     return p && p->HasInvokes(this, nullptr);
 }
 
-bool MonoBehaviour::IsInvoking(std::string_view name) const {
+bool GameBehaviour::IsInvoking(std::string_view name) const {
     std::string n(name);
     Player* p = Player::TryCurrent();
     return p && p->HasInvokes(this, &n);

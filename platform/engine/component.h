@@ -96,7 +96,7 @@ private:
     friend class GameObject;
     friend class Player;
     friend class Behaviour;
-    friend class MonoBehaviour;
+    friend class GameBehaviour;
     friend class Transform;
     friend struct SceneBuilder;
 
@@ -119,9 +119,9 @@ public:
     bool isActiveAndEnabled() const override;
 };
 
-class MonoBehaviour : public Behaviour {
+class GameBehaviour : public Behaviour {
 public:
-    ~MonoBehaviour() override;
+    ~GameBehaviour() override;
 
     // Runs the first step now. On an inactive object nothing starts: an
     // error is logged and an empty handle returned.
@@ -158,7 +158,7 @@ namespace detail {
 
 struct RoutineState {
     Routine::Handle handle;
-    MonoBehaviour* owner = nullptr;
+    GameBehaviour* owner = nullptr;
     uint64_t id = 0;
     int running = 0;  // resume depth; the frame is only destroyed at 0
     bool finished = false;

@@ -192,7 +192,7 @@ void Player::RefreshActive(GameObject* go) {
                 if (go->activeInHierarchy_) Activate(c);
             } else {
                 DisableComponent(c);
-                if (auto* mb = dynamic_cast<MonoBehaviour*>(c)) mb->StopAllRoutines();
+                if (auto* mb = dynamic_cast<GameBehaviour*>(c)) mb->StopAllRoutines();
             }
         }
     }
@@ -253,7 +253,7 @@ void Player::TearDownTree(GameObject* go) {
         if (Component* c = r.get()) {
             c->destroying_ = true;
             DisableComponent(c);
-            if (auto* mb = dynamic_cast<MonoBehaviour*>(c)) mb->StopAllRoutines();
+            if (auto* mb = dynamic_cast<GameBehaviour*>(c)) mb->StopAllRoutines();
         }
     std::vector<Ref<Transform>> kids(go->transform_->children_.begin(), go->transform_->children_.end());
     for (auto& k : kids)
@@ -271,7 +271,7 @@ void Player::MarkTreeDead(GameObject* go) {
         if (!c->IsAlive()) continue;
         SetTick(c.get(), false);
         UnlistComponent(c.get());
-        if (auto* mb = dynamic_cast<MonoBehaviour*>(c.get())) mb->StopAllRoutines();
+        if (auto* mb = dynamic_cast<GameBehaviour*>(c.get())) mb->StopAllRoutines();
         c->running_ = false;
         c->MarkDestroyed();
     }
@@ -305,7 +305,7 @@ void Player::DestroyComponentNow(Component* c, bool detach) {
     c->destroying_ = true;
     Ref<Component> guard(c);
     DisableComponent(c);
-    auto* mb = dynamic_cast<MonoBehaviour*>(c);
+    auto* mb = dynamic_cast<GameBehaviour*>(c);
     if (mb) mb->StopAllRoutines();
     if (c->awoken_) Guard([&] { c->OnDestroy(); });
     if (!guard) return;
@@ -446,9 +446,9 @@ void Player::RunFixedSteps() {
     if (t.fixedAccumulator < 0) t.fixedAccumulator = 0;
 }
 
-void Player::AddInvoke(MonoBehaviour* owner, std::string name, std::function<void()> fn, double delay, double rate) {
+void Player::AddInvoke(GameBehaviour* owner, std::string name, std::function<void()> fn, double delay, double rate) {
     InvokeEntry e;
-    e.owner = Ref<MonoBehaviour>(owner);
+    e.owner = Ref<GameBehaviour>(owner);
     e.key = owner;
     e.name = std::move(name);
     e.fn = std::make_shared<std::function<void()>>(std::move(fn));
@@ -458,12 +458,12 @@ void Player::AddInvoke(MonoBehaviour* owner, std::string name, std::function<voi
     invokes_.push_back(std::move(e));
 }
 
-void Player::CancelInvokes(const MonoBehaviour* owner, const std::string* name) {
+void Player::CancelInvokes(const GameBehaviour* owner, const std::string* name) {
     for (auto& e : invokes_)
         if (e.key == owner && (!name || e.name == *name)) e.cancelled = true;
 }
 
-bool Player::HasInvokes(const MonoBehaviour* owner, const std::string* name) const {
+bool Player::HasInvokes(const GameBehaviour* owner, const std::string* name) const {
     for (auto& e : invokes_)
         if (!e.cancelled && e.key == owner && e.owner && (!name || e.name == *name)) return true;
     return false;

@@ -53,7 +53,7 @@ namespace engine {
 
 class AsyncOperation;
 class GameObject;
-class MonoBehaviour;
+class GameBehaviour;
 class SceneManager;
 class Scene;
 class Transform;
@@ -163,7 +163,7 @@ private:
     friend class GameObject;
     friend class Component;
     friend class Behaviour;
-    friend class MonoBehaviour;
+    friend class GameBehaviour;
     friend class Transform;
     friend class SceneManager;
     friend struct SceneBuilder;
@@ -171,8 +171,8 @@ private:
     friend void DestroyImmediate(Object*);
 
     struct InvokeEntry {
-        Ref<MonoBehaviour> owner;
-        MonoBehaviour* key = nullptr;
+        Ref<GameBehaviour> owner;
+        GameBehaviour* key = nullptr;
         std::string name;
         std::shared_ptr<std::function<void()>> fn;
         double due = 0;
@@ -217,9 +217,9 @@ private:
     void RunDestroys();
     void Compact();
     void SendToAll(const std::function<void(Component*)>& fn);
-    void AddInvoke(MonoBehaviour* owner, std::string name, std::function<void()> fn, double delay, double rate);
-    void CancelInvokes(const MonoBehaviour* owner, const std::string* name);
-    bool HasInvokes(const MonoBehaviour* owner, const std::string* name) const;
+    void AddInvoke(GameBehaviour* owner, std::string name, std::function<void()> fn, double delay, double rate);
+    void CancelInvokes(const GameBehaviour* owner, const std::string* name);
+    bool HasInvokes(const GameBehaviour* owner, const std::string* name) const;
     GameObject* NewGameObject(std::string name, Scene* scene, Transform* parent);
     void FreeGraveyard();
 

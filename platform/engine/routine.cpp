@@ -43,7 +43,7 @@ std::coroutine_handle<> Routine::await_suspend(Handle outer) noexcept {
 }
 
 bool RoutineHandle::running() const {
-    MonoBehaviour* mb = owner.get();
+    GameBehaviour* mb = owner.get();
     if (!mb || !id) return false;
     for (auto& s : mb->routines_)
         if (s->id == id) return !s->finished && !s->stopped;

@@ -1,5 +1,5 @@
 #pragma once
-// Routines: C++20 coroutines started on a MonoBehaviour.
+// Routines: C++20 coroutines started on a GameBehaviour.
 //
 //   engine::Routine Blink(MyComp* self) {
 //       co_await engine::NextFrame{};
@@ -23,7 +23,7 @@
 
 namespace engine {
 
-class MonoBehaviour;
+class GameBehaviour;
 class AsyncOperation;
 
 namespace detail {
@@ -76,7 +76,7 @@ private:
 
 // What StartRoutine returns; weak, stays safe after the routine ended.
 struct RoutineHandle {
-    Ref<MonoBehaviour> owner;
+    Ref<GameBehaviour> owner;
     uint64_t id = 0;
     explicit operator bool() const { return id != 0; }
     bool running() const;  // started, not finished, not stopped

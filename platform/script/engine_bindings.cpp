@@ -37,7 +37,7 @@ void RegisterEngineBindings() {
     Class<Behaviour, Component>("Behaviour")
         .Property("enabled", &Behaviour::enabled, &Behaviour::set_enabled)
         .Property("isActiveAndEnabled", [](const Behaviour& b) { return b.isActiveAndEnabled(); });
-    Class<MonoBehaviour, Behaviour>("MonoBehaviour");
+    Class<GameBehaviour, Behaviour>("GameBehaviour");
 
     Class<GameObject, Object>("GameObject")
         .StaticMethod("New", []() { return GameObject::Create(); })
@@ -132,7 +132,7 @@ void RegisterEngineBindings() {
         .StaticProperty("frameCount", &Time::frameCount)
         .StaticProperty("timeScale", &Time::timeScale, &Time::set_timeScale);
 
-    Class<Looper, MonoBehaviour>("script.Looper");
+    Class<Looper, GameBehaviour>("script.Looper");
 }
 
 }  // namespace script

@@ -18,7 +18,7 @@ namespace detail {
 struct StateCore;
 }
 
-class Looper : public engine::MonoBehaviour {
+class Looper : public engine::GameBehaviour {
 public:
     ~Looper() override;
 

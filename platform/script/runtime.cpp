@@ -840,29 +840,43 @@ bool ScriptFunction::SameFunction(const ScriptFunction& o) const {
     return eq;
 }
 
-std::vector<Value> ScriptFunction::Invoke(std::span<const Value> args, int maxResults) const {
-    std::shared_ptr<StateCore> core = ref_ && !ref_->released ? ref_->state.lock() : nullptr;
+namespace {
+
+// Calls the function with `args` under the traceback handler. On success the
+// stack holds the handler at top + 1 and the results above it; on a script
+// error the stack is restored and ScriptException carries text and traceback.
+int ProtectedCall(const std::shared_ptr<detail::FunctionRef>& ref, std::span<const Value> args, int nresults,
+                  std::shared_ptr<StateCore>& core) {
+    core = ref && !ref->released ? ref->state.lock() : nullptr;
     if (!core || !core->L) throw ScriptException("The script function has been released.");
     lua_State* L = core->L;
     int top = lua_gettop(L);
     if (!lua_checkstack(L, static_cast<int>(args.size()) + 4))
         throw ScriptException("Too many arguments for a script call.");
     PushTraceback(L, core.get());
-    lua_rawgeti(L, LUA_REGISTRYINDEX, ref_->ref);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, ref->ref);
     try {
         for (const Value& v : args) PushValue(L, v);
     } catch (...) {
         lua_settop(L, top);
         throw;
     }
-    int status = lua_pcall(L, static_cast<int>(args.size()), maxResults < 0 ? LUA_MULTRET : maxResults, top + 1);
-    if (status != 0) {
+    if (lua_pcall(L, static_cast<int>(args.size()), nresults, top + 1) != 0) {
         size_t n = 0;
         const char* s = lua_tolstring(L, -1, &n);
         std::string msg = s ? std::string(s, n) : std::string("(error object is not a string)");
         lua_settop(L, top);
         throw ScriptException(msg, core->lastTraceback);
     }
+    return top;
+}
+
+}  // namespace
+
+std::vector<Value> ScriptFunction::Invoke(std::span<const Value> args, int maxResults) const {
+    std::shared_ptr<StateCore> core;
+    int top = ProtectedCall(ref_, args, maxResults < 0 ? LUA_MULTRET : maxResults, core);
+    lua_State* L = core->L;
     std::vector<Value> out;
     if (maxResults != 0) {
         try {
@@ -877,27 +891,9 @@ std::vector<Value> ScriptFunction::Invoke(std::span<const Value> args, int maxRe
 }
 
 Value ScriptFunction::InvokeFirst(std::span<const Value> args) const {
-    std::shared_ptr<StateCore> core = ref_ && !ref_->released ? ref_->state.lock() : nullptr;
-    if (!core || !core->L) throw ScriptException("The script function has been released.");
+    std::shared_ptr<StateCore> core;
+    int top = ProtectedCall(ref_, args, 1, core);
     lua_State* L = core->L;
-    int top = lua_gettop(L);
-    if (!lua_checkstack(L, static_cast<int>(args.size()) + 4))
-        throw ScriptException("Too many arguments for a script call.");
-    PushTraceback(L, core.get());
-    lua_rawgeti(L, LUA_REGISTRYINDEX, ref_->ref);
-    try {
-        for (const Value& v : args) PushValue(L, v);
-    } catch (...) {
-        lua_settop(L, top);
-        throw;
-    }
-    if (lua_pcall(L, static_cast<int>(args.size()), 1, top + 1) != 0) {
-        size_t n = 0;
-        const char* s = lua_tolstring(L, -1, &n);
-        std::string msg = s ? std::string(s, n) : std::string("(error object is not a string)");
-        lua_settop(L, top);
-        throw ScriptException(msg, core->lastTraceback);
-    }
     Value out;
     // Plain numbers need no conversion machinery.
     if (lua_type(L, -1) == LUA_TNUMBER) {

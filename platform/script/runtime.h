@@ -24,7 +24,7 @@
 struct lua_State;
 
 namespace engine {
-class MonoBehaviour;
+class GameBehaviour;
 }
 
 namespace script {
@@ -68,7 +68,7 @@ public:
     void BindClasses();
     // Script-side waits run on this host's routines scheduler; they are
     // dropped when the host is destroyed.
-    void RegisterWaits(engine::MonoBehaviour* host);
+    void RegisterWaits(engine::GameBehaviour* host);
     // Runs the base scripts (beats, waits, value types, IsNil). Once.
     void Start();
     bool started() const;

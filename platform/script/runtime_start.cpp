@@ -124,7 +124,7 @@ const char* const kOrder[] = {"value_types", "event", "coroutine", "base"};
 
 using namespace detail;
 
-void Runtime::RegisterWaits(engine::MonoBehaviour* host) {
+void Runtime::RegisterWaits(engine::GameBehaviour* host) {
     core_->waitHost = engine::Ref<engine::Object>(host);
     core_->waitsRegistered = true;
 }

@@ -760,11 +760,15 @@ void BundleResourceLoader::StopLoading(int index) {
     if (m_ResouceDic.count(index) && !m_StopResourceSet.count(index)) m_StopResourceSet.insert(index);
 }
 
-bool BundleResourceLoader::RemoveLoadedResource(int index) {
-    for (size_t k = m_LoadedResourceDataList.size(); k-- > 0;) {
-        if (m_LoadedResourceDataList[k]->index == index) {
-            ResourceDataPtr rec = m_LoadedResourceDataList[k];
-            m_LoadedResourceDataList.erase(m_LoadedResourceDataList.begin() + static_cast<std::ptrdiff_t>(k));
+// Takes the record of request `index` out of `list` and recycles it; the
+// loaded list is searched newest first, as it is delivered.
+bool BundleResourceLoader::RemoveFromList(std::vector<ResourceDataPtr>& list, int index, bool newestFirst) {
+    const size_t n = list.size();
+    for (size_t i = 0; i < n; ++i) {
+        const size_t k = newestFirst ? n - 1 - i : i;
+        if (list[k]->index == index) {
+            ResourceDataPtr rec = list[k];
+            list.erase(list.begin() + static_cast<std::ptrdiff_t>(k));
             Recycle(rec);
             return true;
         }
@@ -772,16 +776,12 @@ bool BundleResourceLoader::RemoveLoadedResource(int index) {
     return false;
 }
 
+bool BundleResourceLoader::RemoveLoadedResource(int index) {
+    return RemoveFromList(m_LoadedResourceDataList, index, true);
+}
+
 bool BundleResourceLoader::RemoveInstantiateResource(int index) {
-    for (size_t k = 0; k < m_InstantiateResourceList.size(); ++k) {
-        if (m_InstantiateResourceList[k]->index == index) {
-            ResourceDataPtr rec = m_InstantiateResourceList[k];
-            m_InstantiateResourceList.erase(m_InstantiateResourceList.begin() + static_cast<std::ptrdiff_t>(k));
-            Recycle(rec);
-            return true;
-        }
-    }
-    return false;
+    return RemoveFromList(m_InstantiateResourceList, index, false);
 }
 
 bool BundleResourceLoader::RemoveLoadResource(int index) {

@@ -101,6 +101,7 @@ private:
     void InstantiateRecord(const ResourceDataPtr& record);
     void DeliverRecord(const ResourceDataPtr& record);
     void Recycle(const ResourceDataPtr& record);
+    bool RemoveFromList(std::vector<ResourceDataPtr>& list, int index, bool newestFirst);
     // Gives a per-asset record back unless something else still holds it.
     void GiveBack(ObjectBundleDataPtr& rData, const std::string& path);
     // Drops a bundle that keeps failing and the batch records that list it.

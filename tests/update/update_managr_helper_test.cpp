@@ -53,7 +53,7 @@ struct LoadRequest {
 std::vector<LoadRequest>* g_requests = nullptr;
 std::function<void()>* g_afterDelivery = nullptr;
 
-class FakeResourceLayer : public engine::MonoBehaviour {
+class FakeResourceLayer : public engine::GameBehaviour {
 public:
     std::unique_ptr<engine::TextAsset> config;  // null: the load fails and never calls back
     void Update() override {

@@ -9,7 +9,7 @@ class RectTransform;
 
 namespace engine::UI {
 
-class Graphic : public MonoBehaviour {
+class Graphic : public GameBehaviour {
 public:
     Color color() const { return color_; }
     void set_color(Color c) { color_ = c; SetVerticesDirty(); }

@@ -5,7 +5,7 @@
 
 namespace engine::UI {
 
-class Slider : public MonoBehaviour {
+class Slider : public GameBehaviour {
 public:
     // Clamped to [minValue, maxValue], rounded with wholeNumbers; raises
     // onValueChanged when it changes.

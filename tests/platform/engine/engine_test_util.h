@@ -15,7 +15,7 @@ inline std::vector<std::string>& Calls() {
 }
 
 // Records every callback as "<name>.<Callback>" (object name + tag of the recorder).
-class Recorder : public engine::MonoBehaviour {
+class Recorder : public engine::GameBehaviour {
 public:
     std::string id() const { return label.empty() ? name() : label; }
     void Awake() override { Calls().push_back(id() + ".Awake"); }

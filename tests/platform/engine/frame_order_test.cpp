@@ -73,7 +73,7 @@ TEST_F(FrameOrderTest, StepHandlersRunInTheDocumentedOrder) {
 TEST_F(FrameOrderTest, DestroyInUpdateKeepsObjectLiveUntilEndOfFrame) {
     static bool sawAlive;
     sawAlive = false;
-    struct SelfDestroyer : MonoBehaviour {
+    struct SelfDestroyer : GameBehaviour {
         void Update() override {
             Destroy(gameObject());
             sawAlive = gameObject()->IsAlive() && GameObject::Find("Doomed") == gameObject();
@@ -101,10 +101,10 @@ TEST_F(FrameOrderTest, DestroyInUpdateKeepsObjectLiveUntilEndOfFrame) {
 }
 
 TEST_F(FrameOrderTest, DestroyImmediateInsideAwakeOfOwnObject) {
-    struct KillsOwnObject : MonoBehaviour {
+    struct KillsOwnObject : GameBehaviour {
         void Awake() override { DestroyImmediate(gameObject()); }
     };
-    struct KillsItself : MonoBehaviour {
+    struct KillsItself : GameBehaviour {
         void Awake() override { DestroyImmediate(this); }
     };
     GameObject* go = GameObject::Create("Self");
@@ -123,7 +123,7 @@ TEST_F(FrameOrderTest, DestroyImmediateInsideAwakeOfOwnObject) {
 }
 
 TEST_F(FrameOrderTest, StartIsDeferredPastAddComponentAndRunsBeforeFirstUpdate) {
-    struct Adder : MonoBehaviour {
+    struct Adder : GameBehaviour {
         Recorder* added = nullptr;
         void Update() override {
             if (!added) {
@@ -146,7 +146,7 @@ TEST_F(FrameOrderTest, StartIsDeferredPastAddComponentAndRunsBeforeFirstUpdate) 
 }
 
 TEST_F(FrameOrderTest, ExceptionInCallbackIsLoggedAndFrameGoesOn) {
-    struct Thrower : MonoBehaviour {
+    struct Thrower : GameBehaviour {
         void Update() override { throw base::InvalidOperationException("boom"); }
     };
     enginetest::LogCapture log;
@@ -200,7 +200,7 @@ TEST_F(FrameOrderTest, LifeCycleMessagesReachActiveComponents) {
 }
 
 TEST_F(FrameOrderTest, QuitRequestedInsideFrameIsSentAtItsEnd) {
-    struct Quitter : MonoBehaviour {
+    struct Quitter : GameBehaviour {
         void Update() override { Application::Quit(3); }
     };
     GameObject::Create("Q")->AddComponent<Quitter>();
@@ -223,7 +223,7 @@ TEST_F(FrameOrderTest, PlayerDestructionDestroysEverything) {
 }
 
 TEST_F(FrameOrderTest, FixedStepsCatchUpIsCappedAndTimeScaleApplies) {
-    struct Count : MonoBehaviour {
+    struct Count : GameBehaviour {
         int n = 0;
         void FixedUpdate() override { ++n; }
     };

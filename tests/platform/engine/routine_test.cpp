@@ -13,7 +13,7 @@ using namespace engine;
 
 namespace {
 
-struct Host : MonoBehaviour {};
+struct Host : GameBehaviour {};
 
 class RoutineTest : public ::testing::Test {
 protected:
@@ -65,7 +65,7 @@ TEST_F(RoutineTest, ScaledAndRealtimeWaitsDiffer) {
 }
 
 TEST_F(RoutineTest, FixedUpdateAndEndOfFrameWaits) {
-    struct Fixed : MonoBehaviour {
+    struct Fixed : GameBehaviour {
         std::vector<std::string>* l = nullptr;
         void FixedUpdate() override { l->push_back("FixedUpdate"); }
         void LateUpdate() override { l->push_back("LateUpdate"); }

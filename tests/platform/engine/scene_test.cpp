@@ -18,7 +18,7 @@ using namespace engine;
 namespace {
 
 // Stands in for a game's start-up component.
-struct TestMain : MonoBehaviour {
+struct TestMain : GameBehaviour {
     int frameRate = 0;
     std::string title;
     Vector3 offset;
@@ -181,7 +181,7 @@ TEST_F(SceneTest, LoadByNameFromPackageDataAndDeferredInsideFrame) {
     EXPECT_THROW(p.scenes().LoadScene("../etc/passwd"), SceneLoadException);
     EXPECT_THROW(p.scenes().LoadScene("Nope"), SceneLoadException);
 
-    struct Loader : MonoBehaviour {
+    struct Loader : GameBehaviour {
         void Update() override {
             if (!done) Player::Current().scenes().LoadScene("Launch");
             done = true;

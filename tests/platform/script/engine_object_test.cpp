@@ -14,7 +14,7 @@ namespace {
 using script::Runtime;
 using script::ScriptException;
 
-struct Probe : engine::MonoBehaviour {
+struct Probe : engine::GameBehaviour {
     int hits = 0;
     int Hit() { return ++hits; }
 };
@@ -23,7 +23,7 @@ class EngineObjectTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (script::Registry::Global().FirstTime("engine_object_test"))
-            script::Class<Probe, engine::MonoBehaviour>("Test.Probe").Method("Hit", &Probe::Hit).Field("hits", &Probe::hits);
+            script::Class<Probe, engine::GameBehaviour>("Test.Probe").Method("Hit", &Probe::Hit).Field("hits", &Probe::hits);
         rt.BindClasses();
         host = engine::GameObject::Create("Host");
         auto* looperHost = host->AddComponent<Probe>();

@@ -57,6 +57,9 @@ Package OpenPackage(const std::string& path, bool android) {
     if (ec || !fs::exists(st)) throw PackageError(path + ": no such package");
 
     if (fs::is_directory(st)) {
+        // On Android the content path points into the package zip; a folder has none.
+        if (android)
+            throw PackageError(path + ": the Android platform runs an .apk package (qorv-pack --platform android writes one)");
         p.name = abs.filename().string();
         fs::path scene = abs / kFirstScene;
         p.firstSceneFile = scene.string();

@@ -5,6 +5,7 @@
 
 #include "logging/log_system.h"
 #include "platform/engine/instantiate.h"
+#include "platform/engine/ui/button.h"
 #include "platform/engine/ui/text.h"
 #include "resources/resource_manager.h"
 
@@ -121,11 +122,23 @@ void UpdateConfirmManager::ConfirmSetting(const std::string& title, AnswerCallba
         if (auto* label = t->GetComponent<engine::UI::Text>()) label->set_text(title);
     if (engine::Transform* t = root->Find("Text"))
         if (auto* label = t->GetComponent<engine::UI::Text>()) label->set_text(message);
-    // "OK" answers _okConfirm, "Quit" answers _quitConfirm: each button's
-    // listeners are replaced by one calling `callback` (nothing when it is
-    // empty). The engine has no button widget yet, so the presses are not
-    // wired; the dialog shows its title and message only.
-    (void)callback;
+    Answer(root, "OK", callback, _okConfirm);
+    Answer(root, "Quit", callback, _quitConfirm);
+}
+
+void UpdateConfirmManager::Answer(engine::Transform* root, const char* buttonName, const AnswerCallback& callback,
+                                  const std::string& answer) {
+    engine::Transform* t = root->Find(buttonName);
+    engine::UI::Button* button = t ? t->GetComponent<engine::UI::Button>() : nullptr;
+    if (!button) {
+        LogSystem::Warn(std::string("UpdateConfirmManager: the dialog has no button \"") + buttonName + "\"");
+        return;
+    }
+    // The previous request's listener goes: only the latest callback answers.
+    button->onClick().RemoveAllListeners();
+    button->onClick().AddListener([callback, answer] {
+        if (callback) callback(answer);
+    });
 }
 
 void UpdateConfirmManager::CloseConfirm() {

@@ -23,9 +23,6 @@ public:
     static inline const std::string _okConfirm = "_okConfirm";
     static inline const std::string _quitConfirm = "_quitConfirm";
     static inline const std::string _confrimPanelPaths = "Assets/_Resource/Panel/UpdateConfirmPanel.prefab";
-    // Whether a press of "OK" or "Quit" reaches the answer callback. False
-    // while the engine has no button widget: a dialog cannot be answered.
-    static constexpr bool answersWired = false;
 
     explicit UpdateConfirmManager(AppFramework::ResourceManager* resMager);
 
@@ -59,6 +56,9 @@ private:
     };
     void Show(std::string title, AnswerCallback callback, std::string message);
     void LoadFailed(const std::string& why);
+    // Makes the button `buttonName` under `root` answer `answer` to `callback`.
+    static void Answer(engine::Transform* root, const char* buttonName, const AnswerCallback& callback,
+                       const std::string& answer);
 
     // The latest request made while the template loads; the dialog shows it.
     std::optional<Request> pending_;

@@ -226,12 +226,6 @@ void UpdateManagrHelper::SetPreAppVersion(const std::string& version) {
 void UpdateManagrHelper::FailStep(const std::string& what) {
     LogSystem::Error("UpdateManagrHelper: " + what + "; the stored script version is kept, so the next "
                      "launch unpacks again");
-    if (!UpdateConfirmManager::answersWired) {
-        // A dialog nobody can answer would leave start-up waiting for good.
-        LogSystem::Error("UpdateManagrHelper: the unpack-error dialog cannot be answered in this build; quitting");
-        engine::Application::Quit(1);
-        return;
-    }
     engine::Ref<UpdateManagrHelper> self(this);
     UpdateConfirmManager* dialog = _UpdateConfirmManager();
     dialog->onLoadFailed = [self] {

@@ -1,5 +1,6 @@
 #include "platform/engine/class_registry.h"
 
+#include "platform/engine/ui/button.h"
 #include "platform/engine/ui/rect_transform.h"
 #include "platform/engine/ui/slider.h"
 #include "platform/engine/ui/text.h"
@@ -203,6 +204,8 @@ void RegisterEngineClasses() {
         .Property("wholeNumbers", &UI::Slider::wholeNumbers, &UI::Slider::set_wholeNumbers)
         .Property("value", &UI::Slider::value, &UI::Slider::set_value)
         .Property("interactable", &UI::Slider::interactable, &UI::Slider::set_interactable);
+    r.RegisterComponent<UI::Button>("engine.UI.Button")
+        .Property("interactable", &UI::Button::interactable, &UI::Button::set_interactable);
 }
 
 }  // namespace engine

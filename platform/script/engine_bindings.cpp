@@ -4,6 +4,7 @@
 #include "platform/engine/application.h"
 #include "platform/engine/bundle_file.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/instantiate.h"
 #include "platform/engine/log.h"
 #include "platform/engine/texture2d.h"
 #include "platform/engine/time.h"
@@ -25,7 +26,8 @@ void RegisterEngineBindings() {
         .StaticMethod("Destroy", [](Object* o) { engine::Destroy(o); })
         .StaticMethod("Destroy", [](Object* o, float t) { engine::Destroy(o, t); })
         .StaticMethod("DestroyImmediate", [](Object* o) { engine::DestroyImmediate(o); })
-        .StaticMethod("DontDestroyOnLoad", [](Object* o) { engine::DontDestroyOnLoad(o); });
+        .StaticMethod("DontDestroyOnLoad", [](Object* o) { engine::DontDestroyOnLoad(o); })
+        .StaticMethod("Instantiate", [](Object* o) { return engine::Instantiate(o); });
 
     Class<Component, Object>("Component")
         .Property("gameObject", [](const Component& c) { return c.gameObject(); })

@@ -120,6 +120,7 @@ TEST_F(HostTest, BadPackagesAndArgumentsExitTwoWithOneMessage) {
         {"--app " + Quote(noScene.string()), "no first scene data/scenes/Launch.scene.json"},
         {"--app " + Quote(badScene.string()), "Launch.scene.json"},
         {"--app " + Quote(notZip.string()) + " --platform android", "not a readable apk"},
+        {"--app " + Quote(SceneOnlyPackage().string()) + " --platform android", "runs an .apk package"},
         {"", "--app PATH is required"},
         {"--app x --frames -1", "--frames needs a whole number"},
         {"--app x --platform ios", "--platform must be linux, android or editor"},

@@ -31,8 +31,9 @@ std::string Quote(const std::string& s) {
     return q + "'";
 }
 
-Result Pack(const std::vector<std::string>& args) {
-    std::string cmd = Quote(QORV_PACK_PATH);
+// Runs qorv-pack from `cwd` when one is given.
+Result Pack(const std::vector<std::string>& args, const std::string& cwd = "") {
+    std::string cmd = (cwd.empty() ? "" : "cd " + Quote(cwd) + " && ") + Quote(QORV_PACK_PATH);
     for (const auto& a : args) cmd += " " + Quote(a);
     cmd += " 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
@@ -181,6 +182,12 @@ TEST_F(PackTest, AndroidPackageHoldsStoredEntries) {
     r = Pack({project, dir_ / "out2", "--platform", "android"});
     ASSERT_EQ(r.code, 0) << r.output;
     EXPECT_TRUE(base::file::Exists(dir_ / "out2.apk"));
+
+    // Relative OUT and package paths that do not exist yet.
+    r = Pack({"proj", "out3", "--platform", "android"}, dir_.path());
+    ASSERT_EQ(r.code, 0) << r.output;
+    EXPECT_TRUE(base::file::Exists(dir_ / "out3.apk"));
+    EXPECT_TRUE(base::file::Exists(dir_ / "out3/StreamingAssets/bundles/zel.zip"));
 }
 
 TEST_F(PackTest, BadInputExitsWithTwoAndSaysWhy) {

@@ -4,20 +4,26 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "core/app_const.h"
+#include "core/util.h"
 #include "platform/base/file.h"
 #include "platform/engine/bundle_file.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
 #include "platform/engine/player.h"
+#include "platform/engine/prefs.h"
 #include "platform/engine/scene.h"
+#include "platform/engine/ui/button.h"
 #include "platform/engine/ui/text.h"
 #include "resources/plugin/resource_manager.h"
 #include "resources/resource_manager.h"
 #include "tests/update/zip_build.h"
+#include "update/update_managr_helper.h"
 
 using update_test::ScratchDir;
 
@@ -27,26 +33,27 @@ const char* kScene = R"({"name": "Launch", "objects": [
   {"name": "Application"},
   {"name": "UIRoot", "tag": "UIRoot", "children": [{"name": "NormalRoot", "children": [{"name": "Loading_01_UI"}]}]}]})";
 
-// The buttons "OK" and "Quit" carry no widget: the engine has none yet.
 const char* kPanel = R"({"name": "UpdateConfirmPanel", "children": [
   {"name": "biaoti", "components": [{"type": "engine.UI.Text"}]},
   {"name": "Text", "components": [{"type": "engine.UI.Text"}]},
-  {"name": "OK"},
-  {"name": "Quit"}]})";
+  {"name": "OK", "components": [{"type": "engine.UI.Button"}]},
+  {"name": "Quit", "components": [{"type": "engine.UI.Button"}]}]})";
 
 enum class Template { Prefab, TextAsset, Missing };
 
 class ConfirmTest : public ::testing::Test {
 protected:
-    void Boot(Template kind) {
+    void Boot(Template kind, engine::RuntimePlatform platform = engine::RuntimePlatform::LinuxPlayer) {
         const std::string project = dir_ / "project";
         base::file::CreateDirectories(project + "/assets/_Resource/Panel");
-        std::string assets;
+        base::file::CreateDirectories(project + "/assets/_Resource/Config");
+        base::file::WriteAllText(project + "/assets/_Resource/Config/BuildConfig.txt", R"({"appVer":"1","resVer":"2"})");
+        std::string assets = R"("Assets/_Resource/Config/BuildConfig.txt")";
         if (kind != Template::Missing) {
             base::file::WriteAllText(project + "/assets/_Resource/Panel/UpdateConfirmPanel.prefab", kPanel);
-            assets = kind == Template::Prefab
-                         ? R"("Assets/_Resource/Panel/UpdateConfirmPanel.prefab")"
-                         : R"({"path": "Assets/_Resource/Panel/UpdateConfirmPanel.prefab", "type": "text"})";
+            assets += kind == Template::Prefab
+                          ? R"(, "Assets/_Resource/Panel/UpdateConfirmPanel.prefab")"
+                          : R"(, {"path": "Assets/_Resource/Panel/UpdateConfirmPanel.prefab", "type": "text"})";
         }
         base::file::WriteAllText(project + "/bundles.json",
                                  R"({"bundles": [{"name": "ui.ab", "assets": [)" + assets + "]}]}");
@@ -58,6 +65,7 @@ protected:
         config.application.streamingAssetsPath = dir_ / "out/StreamingAssets";
         config.application.dataPath = dir_ / "out/data";
         config.application.persistentDataPath = dir_ / "persist";
+        config.application.platform = platform;
         player_ = std::make_unique<engine::Player>(config);
         player_->scenes().LoadSceneFromJson(kScene, "Launch.scene.json");
         engine::Debug::rawMessageReceived().Add([this](const std::string& m, const std::string&, engine::LogType t) {
@@ -69,6 +77,7 @@ protected:
         confirm_ = std::make_unique<UpdateConfirmManager>(res_);
     }
     void TearDown() override {
+        helper_ = nullptr;
         confirm_.reset();
         player_.reset();
         Reset();
@@ -77,15 +86,28 @@ protected:
         com::qorv::plugin::res::ResourceManager::ResetForTests();
         AppFramework::ResourceManager::ResetForTests();
         engine::AssetBundle::ResetForTests();
+        AppFramework::Util::ResetForTests();
+        AppFramework::Util::loadAssetLink() = {};
     }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) player_->Frame(1.0 / 60);
     }
     engine::Transform* NormalRoot() { return engine::GameObject::Find("UIRoot/NormalRoot")->transform(); }
+    // The dialog under test: the helper's once there is one.
+    UpdateConfirmManager* Dialog() { return helper_ ? helper_->_UpdateConfirmManager() : confirm_.get(); }
     std::string Label(const char* child) {
-        engine::Transform* t = confirm_->_tranform.get();
+        engine::Transform* t = Dialog()->_tranform.get();
         if (!t || !t->Find(child)) return "<none>";
         return t->Find(child)->GetComponent<engine::UI::Text>()->text();
+    }
+    // Presses the dialog's button `name`; false when there is none.
+    bool Press(const char* name) {
+        engine::Transform* t = Dialog()->_tranform.get();
+        engine::Transform* b = t ? t->Find(name) : nullptr;
+        auto* button = b ? b->GetComponent<engine::UI::Button>() : nullptr;
+        if (!button) return false;
+        button->Press();
+        return true;
     }
     UpdateConfirmManager::AnswerCallback Record() {
         return [this](const std::string& a) { answers_.push_back(a); };
@@ -95,6 +117,7 @@ protected:
     std::unique_ptr<engine::Player> player_;
     AppFramework::ResourceManager* res_ = nullptr;
     std::unique_ptr<UpdateConfirmManager> confirm_;
+    UpdateManagrHelper* helper_ = nullptr;
     std::vector<std::string> answers_;
     std::vector<std::string> errors_;
 };
@@ -138,6 +161,38 @@ TEST_F(ConfirmTest, SecondRequestDuringTheLoadFillsTheSameDialog) {
     EXPECT_EQ(Label("Text"), "second");
 }
 
+TEST_F(ConfirmTest, ButtonsAnswerTheLatestRequest) {
+    Boot(Template::Prefab);
+    std::vector<std::string> first;
+    confirm_->NetErrorConfirm([&](const std::string& a) { first.push_back(a); }, "first");
+    Frames(10);
+    ASSERT_TRUE(Press("OK"));
+    ASSERT_TRUE(Press("Quit"));
+    EXPECT_EQ(first, (std::vector<std::string>{"_okConfirm", "_quitConfirm"}));
+
+    // A refill replaces the listeners: the first callback hears no more.
+    confirm_->DowdLoadConfirm(Record(), "second");
+    Press("Quit");
+    Press("OK");
+    EXPECT_EQ(first.size(), 2u);
+    EXPECT_EQ(answers_, (std::vector<std::string>{"_quitConfirm", "_okConfirm"}));
+
+    // Without a callback the presses do nothing.
+    confirm_->UnCompressErrorConfirm(nullptr, "third");
+    EXPECT_TRUE(Press("OK"));
+    EXPECT_EQ(answers_.size(), 2u);
+
+    // An answer may close the dialog from inside the press.
+    confirm_->NetErrorConfirm([this](const std::string& a) {
+        answers_.push_back(a);
+        confirm_->CloseConfirm();
+    }, "closing");
+    Press("Quit");
+    EXPECT_FALSE(confirm_->_confirmGamejj);
+    EXPECT_EQ(answers_.back(), "_quitConfirm");
+    EXPECT_TRUE(errors_.empty()) << errors_.front();
+}
+
 TEST_F(ConfirmTest, ClosedWhileLoadingShowsNothing) {
     Boot(Template::Prefab);
     confirm_->NetErrorConfirm(Record(), "first");
@@ -178,4 +233,51 @@ TEST_F(ConfirmTest, NoResourceManagerMakesNoDialog) {
     none.DowdLoadConfirm(Record(), "x");
     EXPECT_EQ(failed, 1);
     EXPECT_FALSE(none._confirmGamejj);
+}
+
+// The unpack-error dialog of the script package step on a mobile road: "Quit"
+// closes it and tries again, "OK" quits.
+TEST_F(ConfirmTest, FailedUnpackAsksAndEachAnswerDoesWhatItSays) {
+    for (const std::string answer : {"Quit", "OK"}) {
+        SCOPED_TRACE(answer);
+        Boot(Template::Prefab, engine::RuntimePlatform::IPhonePlayer);
+        // As at start-up: the build configuration comes through the resource manager.
+        AppFramework::Util::loadAssetLink() = [this](const std::string& path,
+                                                     std::function<void(engine::Object*)> onLoaded) {
+            res_->LoadAsset(
+                path, [onLoaded](const auto& objs) { onLoaded(objs.empty() ? nullptr : objs.front().get()); },
+                std::nullopt, 0);
+        };
+        const std::string zip = dir_ / "out/StreamingAssets/bundles/zel.zip";
+        const std::string password = AppFramework::AppConst::LuaPackFixPassWorld();
+        update_test::BuildZip(zip, {{"Main.lua", "ok"}, {"../evil.lua", "evil"}}, password);
+
+        helper_ = engine::GameObject::Find("Application")->AddComponent<UpdateManagrHelper>();
+        helper_->set__UpdateConfirmManager(std::make_unique<UpdateConfirmManager>(res_));
+        int exits = 0;
+        helper_->onUpdateExit().Add([&] { ++exits; });
+        Frames(10);
+        ASSERT_TRUE(Dialog()->_confirmGamejj);
+        EXPECT_EQ(Label("biaoti"), "错误提示");
+        EXPECT_EQ(Label("Text"), "脚本解压失败，请重试");
+        EXPECT_EQ(engine::Prefs::GetString(UpdateManagrHelper::APP_VERSION_KEY, "none"), "none");
+
+        update_test::BuildZip(zip, {{"Main.lua", "ok"}}, password);
+        ASSERT_TRUE(Press(answer.c_str()));
+        Frames(10);
+        if (answer == "Quit") {
+            EXPECT_FALSE(Dialog()->_confirmGamejj);
+            EXPECT_EQ(exits, 1);
+            EXPECT_EQ(base::file::ReadAllText(dir_ / "persist/LuaScripts/lua/Main.lua"), "ok");
+            EXPECT_EQ(engine::Prefs::GetString(UpdateManagrHelper::APP_VERSION_KEY), "2");
+            EXPECT_FALSE(player_->quitRequested());
+        } else {
+            EXPECT_TRUE(player_->quitRequested());
+            EXPECT_EQ(player_->exitCode(), 0);
+            EXPECT_EQ(exits, 0);
+        }
+        EXPECT_FALSE(base::file::Exists(dir_ / "persist/LuaScripts/evil.lua"));
+        TearDown();
+        errors_.clear();
+    }
 }

@@ -312,14 +312,15 @@ Options ParseArgs(const std::vector<std::string>& args) {
 
 void Build(const Options& o) {
     if (!fs::is_directory(o.project)) throw InputError("project folder not found: " + o.project);
-    const fs::path project = fs::weakly_canonical(o.project);
-    const fs::path out = fs::weakly_canonical(o.out);
+    // Absolute first: a relative path that does not exist yet has no parent to create.
+    const fs::path project = fs::weakly_canonical(fs::absolute(o.project));
+    const fs::path out = fs::weakly_canonical(fs::absolute(o.out));
+    const fs::path apk = o.apk.empty() ? fs::path() : fs::weakly_canonical(fs::absolute(o.apk));
     // The output folders are rebuilt: they must not hold the project's sources.
     if (IsWithin(project, out) || IsWithin(out, project / "data") || IsWithin(out, project / "lua") ||
         IsWithin(out, project / "assets"))
         throw InputError("OUT must not contain the project or lie inside its data, lua or assets folder");
-    if (!o.apk.empty()) {
-        const fs::path apk = fs::weakly_canonical(o.apk);
+    if (!apk.empty()) {
         if (IsWithin(apk, out / "StreamingAssets") || IsWithin(apk, out / "data") || IsWithin(apk, project))
             throw InputError("the package zip must lie outside OUT/StreamingAssets, OUT/data and the project");
     }
@@ -349,8 +350,8 @@ void Build(const Options& o) {
     base::file::WriteAllText((bundleDir / "_list").string(), BuildFileList(bundleDir.string(), "_list"));
 
     if (o.platform == "android") {
-        fs::create_directories(fs::path(fs::weakly_canonical(o.apk)).parent_path());
-        WriteApk(out.string(), fs::weakly_canonical(o.apk).string());
+        fs::create_directories(apk.parent_path());
+        WriteApk(out.string(), apk.string());
     }
 }
 

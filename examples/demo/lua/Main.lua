@@ -1,4 +1,4 @@
 -- Entry script: the runtime runs this file, then calls Main().
 function Main()
-    print("demo: Main")
+    NetClient.Dbg.INFO_MSG("demo: Main")
 end

@@ -2,6 +2,7 @@
 
 #include "platform/engine/game_object.h"
 #include "platform/engine/player.h"
+#include "platform/engine/ui/button.h"
 #include "platform/engine/ui/graphic.h"
 #include "platform/engine/ui/rect_transform.h"
 #include "platform/engine/ui/slider.h"
@@ -145,6 +146,18 @@ float Slider::normalizedValue() const {
 }
 
 void Slider::set_normalizedValue(float v) { set_value(min_ + (max_ - min_) * std::fmin(std::fmax(v, 0.0f), 1.0f)); }
+
+// ---------------------------------------------------------------- Button
+
+void Button::OnPointerClick(PointerEventData& e) {
+    if (e.button != InputButton::Left) return;
+    Press();
+}
+
+void Button::Press() {
+    if (!IsInteractable()) return;
+    onClick_.Invoke();
+}
 
 }  // namespace UI
 }  // namespace engine

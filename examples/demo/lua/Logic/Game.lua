@@ -6,34 +6,36 @@ local helper = AppFramework.LuaHelper
 local quitAfterSeconds = 3
 
 -- Through the scripts' log gate: the lines reach the launch's log file.
-function log(text)
+local function log(text)
     NetClient.Dbg.INFO_MSG(text)
+end
+
+-- Loads one asset through the resource manager and hands it to `use`.
+local function loadOne(res, path, kind, use)
+    res:LoadAsset(path, function(objects)
+        local asset = objects[1]
+        if asset == nil then
+            log("demo: " .. path .. " did not load")
+            return
+        end
+        use(asset)
+    end, kind)
 end
 
 -- Places a copy of the bundle's sample prefab under the interface root.
 local function showHello(res)
-    res:LoadAsset("Assets/_Resource/Prefabs/Hello.prefab", function(objects)
-        local prefab = objects[1]
-        if prefab == nil then
-            log("demo: Hello.prefab did not load")
-            return
-        end
+    loadOne(res, "Assets/_Resource/Prefabs/Hello.prefab", "prefab", function(prefab)
         local hello = Object.Instantiate(prefab)
         hello.transform:SetParent(GameObject.Find("UIRoot/NormalRoot").transform, false)
         log("demo: placed " .. hello.name)
-    end, "prefab")
+    end)
 end
 
 local function showBuildConfig(res)
-    res:LoadAsset("Assets/_Resource/Config/BuildConfig.txt", function(objects)
-        local config = objects[1]
-        if config == nil then
-            log("demo: BuildConfig.txt did not load")
-            return
-        end
+    loadOne(res, "Assets/_Resource/Config/BuildConfig.txt", "text", function(config)
         local values = cjson.decode(config.text)
         log("demo: build " .. tostring(values.appVer) .. ", resources " .. tostring(values.resVer))
-    end, "text")
+    end)
 end
 
 function Game.OnInitOK()

@@ -22,14 +22,6 @@ struct EntryCloser {
 using Archive = std::unique_ptr<zip_t, ArchiveCloser>;
 using EntryFile = std::unique_ptr<zip_file_t, EntryCloser>;
 
-std::string ZipErrorText(int code) {
-    zip_error_t error;
-    zip_error_init_with_code(&error, code);
-    std::string text = zip_error_strerror(&error);
-    zip_error_fini(&error);
-    return text;
-}
-
 // What a libzip error means for the person reading the log.
 std::string Describe(const zip_error_t* error) {
     switch (zip_error_code_zip(error)) {
@@ -44,6 +36,23 @@ std::string Describe(const zip_error_t* error) {
     }
 }
 
+// The traditional zip password check is one byte: about one wrong password
+// in 256 passes it and the entry then decrypts to garbage.
+std::string DescribeRead(const zip_error_t* error, bool encrypted) {
+    const int code = zip_error_code_zip(error);
+    if (encrypted && (code == ZIP_ER_CRC || code == ZIP_ER_COMPRESSED_DATA || code == ZIP_ER_ZLIB))
+        return "wrong password or damaged archive (" + Describe(error) + ")";
+    return Describe(error);
+}
+
+std::string DescribeCode(int code, bool encrypted = false) {
+    zip_error_t error;
+    zip_error_init_with_code(&error, code);
+    std::string why = DescribeRead(&error, encrypted);
+    zip_error_fini(&error);
+    return why;
+}
+
 [[noreturn]] void Fail(const std::string& zipPath, const std::string& why) {
     throw base::IOException("Cannot unpack '" + zipPath + "': " + why + ".");
 }
@@ -54,11 +63,7 @@ Archive Open(const std::string& zipPath) {
     if (za) return Archive(za);
     if (code == ZIP_ER_NOENT)
         throw base::FileNotFoundException("Could not find file '" + zipPath + "'.");
-    zip_error_t error;
-    zip_error_init_with_code(&error, code);
-    std::string why = Describe(&error);
-    zip_error_fini(&error);
-    Fail(zipPath, why);
+    Fail(zipPath, DescribeCode(code));
 }
 
 struct Entry {
@@ -66,6 +71,7 @@ struct Entry {
     std::string name;
     std::string path;  // under the target
     bool directory = false;
+    bool encrypted = false;
     zip_uint64_t size = 0;
     zip_uint64_t compressedSize = 0;
 };
@@ -106,6 +112,7 @@ ScriptPackageUnpackResult ScriptPackageUnpacker::Unpack(const std::string& zipPa
         }
         e.size = (st.valid & ZIP_STAT_SIZE) ? st.size : 0;
         e.compressedSize = (st.valid & ZIP_STAT_COMP_SIZE) ? st.comp_size : 0;
+        e.encrypted = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
         entries.push_back(std::move(e));
     }
 
@@ -141,13 +148,14 @@ ScriptPackageUnpackResult ScriptPackageUnpacker::Unpack(const std::string& zipPa
         zip_uint64_t written = 0;
         for (;;) {
             const zip_int64_t n = zip_fread(in.get(), buffer.data(), buffer.size());
-            if (n < 0) Fail(zipPath, "cannot read entry '" + e.name + "': " + Describe(zip_file_get_error(in.get())));
+            if (n < 0)
+                Fail(zipPath, "cannot read entry '" + e.name + "': " + DescribeRead(zip_file_get_error(in.get()), e.encrypted));
             if (n == 0) break;
             out.Write(buffer.data(), n);
             written += static_cast<zip_uint64_t>(n);
         }
         const int closeCode = zip_fclose(in.release());
-        if (closeCode != 0) Fail(zipPath, "cannot read entry '" + e.name + "': " + ZipErrorText(closeCode));
+        if (closeCode != 0) Fail(zipPath, "cannot read entry '" + e.name + "': " + DescribeCode(closeCode, e.encrypted));
         if (written != e.size) Fail(zipPath, "damaged entry '" + e.name + "' (size differs)");
         out.Close();
         ++result.files;

@@ -155,12 +155,31 @@ TEST_F(UnpackTest, FailuresAreClearAndNeverShowThePassword) {
     const std::string garbage = dir_ / "garbage.zip";
     base::file::WriteAllText(garbage, "this is not a zip archive at all, just text");
 
+    // A wrong password that passes the one-byte password check: the entry
+    // opens and decrypts to garbage.
+    std::string passesCheck;
+    {
+        int err = 0;
+        zip_t* za = zip_open(zip.c_str(), ZIP_RDONLY, &err);
+        ASSERT_NE(za, nullptr);
+        for (int i = 0; i < 100000 && passesCheck.empty(); ++i) {
+            const std::string candidate = "Wrong" + std::to_string(i);
+            if (zip_file_t* f = zip_fopen_index_encrypted(za, 0, 0, candidate.c_str())) {
+                zip_fclose(f);
+                passesCheck = candidate;
+            }
+        }
+        zip_discard(za);
+        ASSERT_FALSE(passesCheck.empty());
+    }
+
     struct Case {
         std::string zip;
         std::string password;
         std::string expected;
     } cases[] = {
         {zip, "WrongPw9", "wrong password"},
+        {zip, passesCheck, "wrong password"},
         {zip, "", "no password"},
         {damaged, "", "CRC"},
         {truncated, "", "Cannot unpack"},

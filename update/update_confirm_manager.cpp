@@ -45,7 +45,10 @@ void UpdateConfirmManager::Show(std::string title, AnswerCallback callback, std:
     // While the template loads, the latest request is kept and fills the
     // one dialog that load makes.
     pending_ = Request{std::move(title), std::move(callback), std::move(message)};
-    if (loading_) return;
+    if (loading_) {
+        discardLoad_ = false;  // closed during the load, then asked again: show it
+        return;
+    }
     LoadConfirmObjects([this] {
         if (!pending_) return;
         Request r = std::move(*pending_);

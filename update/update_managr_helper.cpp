@@ -1,6 +1,7 @@
 #include "update/update_managr_helper.h"
 
 #include <exception>
+#include <filesystem>
 #include <utility>
 
 #include "bundles/apk_file_system.h"
@@ -146,12 +147,20 @@ void UpdateManagrHelper::RunScriptPackageStep(StepState step, const std::optiona
         OnUpdateExitting();
         return;
     }
+    // The package is unpacked beside the script folder and takes its place
+    // only when complete: a failed or killed unpack never leaves a partial
+    // folder that a later launch with the same stored version would run.
+    const std::string staging = step.unDir + ".unpacking";
     try {
         if (step.needMoveZip) step.srcZip = CopyOutOfPackage(step.srcZip);
+        if (base::file::DirectoryExists(staging)) base::file::DeleteDirectory(staging, true);
+        base::file::CreateDirectories(staging);
+        UnZipDirectory(step.srcZip, staging, AppConst::LuaPackFixPassWorld());
         if (base::file::DirectoryExists(step.unDir)) base::file::DeleteDirectory(step.unDir, true);
-        base::file::CreateDirectories(step.unDir);
-        UnZipDirectory(step.srcZip, step.unDir, AppConst::LuaPackFixPassWorld());
+        std::filesystem::rename(staging, step.unDir);
     } catch (const std::exception& e) {
+        std::error_code ignored;
+        std::filesystem::remove_all(staging, ignored);
         FailStep(std::string("unpacking the script package failed: ") + e.what());
         return;
     }

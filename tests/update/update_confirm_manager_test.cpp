@@ -202,6 +202,17 @@ TEST_F(ConfirmTest, ClosedWhileLoadingShowsNothing) {
     EXPECT_EQ(NormalRoot()->childCount(), 1);
 }
 
+TEST_F(ConfirmTest, AskedAgainAfterACloseDuringTheLoadShowsTheNewRequest) {
+    Boot(Template::Prefab);
+    confirm_->NetErrorConfirm(Record(), "first");
+    confirm_->CloseConfirm();
+    confirm_->DowdLoadConfirm(Record(), "second");
+    Frames(10);
+    ASSERT_TRUE(confirm_->_confirmGamejj);
+    EXPECT_EQ(Label("Text"), "second");
+    EXPECT_EQ(NormalRoot()->childCount(), 2);
+}
+
 TEST_F(ConfirmTest, MissingOrWrongTemplateMakesNoDialog) {
     for (Template kind : {Template::Missing, Template::TextAsset}) {
         SCOPED_TRACE(kind == Template::Missing ? "missing" : "text asset");

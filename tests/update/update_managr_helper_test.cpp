@@ -269,10 +269,15 @@ TEST_F(HelperTest, FailedUnpackKeepsTheStoredVersionAndDoesNotHangSilently) {
         std::optional<std::string> resVer;  // none: the build configuration never arrives
         std::vector<ZipItem> package;
         const char* logged;
+        bool oldFolder;  // the scripts of an earlier unpack are there
     } cases[] = {
-        {"entry outside the folder", "2", {{"Main.lua", "ok"}, {"../evil.lua", "evil"}}, "bad entry name"},
-        {"wrong password", "2", {}, "wrong password"},
-        {"no build configuration", std::nullopt, {{"Main.lua", "ok"}}, "did not load"},
+        {"entry outside the folder", "2", {{"Main.lua", "ok"}, {"../evil.lua", "evil"}}, "bad entry name", false},
+        {"wrong password", "2", {}, "wrong password", true},
+        {"no build configuration", std::nullopt, {{"Main.lua", "ok"}}, "did not load", true},
+        // Same version, folder missing: a partial folder left behind would
+        // make the next launch skip the unpack and start without scripts.
+        {"damaged entry, same version", "1", {{"Main.lua", "ok"}, {"../evil.lua", "evil"}}, "bad entry name", false},
+        {"damaged entry over old scripts", "2", {{"Main.lua", "ok"}, {"../evil.lua", "evil"}}, "bad entry name", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -285,6 +290,10 @@ TEST_F(HelperTest, FailedUnpackKeepsTheStoredVersionAndDoesNotHangSilently) {
             PutPackage(c.package);
         }
         engine::Prefs::SetString(UpdateManagrHelper::APP_VERSION_KEY, "1");
+        if (c.oldFolder) {
+            base::file::CreateDirectories(Scripts());
+            base::file::WriteAllText(Scripts() + "/Main.lua", "old");
+        }
         UpdateManagrHelper::buildConfigTimeout = 1.0f;
         AddHelper();
         for (int i = 0; i < 20 && !player_->quitRequested(); ++i) Frame(0.1);
@@ -292,6 +301,12 @@ TEST_F(HelperTest, FailedUnpackKeepsTheStoredVersionAndDoesNotHangSilently) {
         EXPECT_EQ(engine::Prefs::GetString(UpdateManagrHelper::APP_VERSION_KEY), "1");
         EXPECT_FALSE(base::file::Exists(D() / "persist/LuaScripts/evil.lua"));
         EXPECT_FALSE(base::file::Exists(D() / "persist/evil.lua"));
+        // The earlier scripts stay whole, or there is no folder: never a partial one.
+        if (c.oldFolder)
+            EXPECT_EQ(base::file::ReadAllText(Scripts() + "/Main.lua"), "old");
+        else
+            EXPECT_FALSE(base::file::DirectoryExists(Scripts()));
+        EXPECT_FALSE(base::file::DirectoryExists(Scripts() + ".unpacking"));
         bool found = false;
         for (const auto& e : errors_) found |= e.find(c.logged) != std::string::npos;
         EXPECT_TRUE(found) << c.logged;

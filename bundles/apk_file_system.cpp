@@ -21,26 +21,43 @@ bool ReadSignature(LittleEndianReader& r, uint32_t expected, uint32_t& got) {
 
 constexpr uint32_t kAllOnes32 = 0xFFFFFFFFu;
 
-// Reads small ranges of a stream through one 64 KiB chunk.
-class ChunkReader {
+// Reads the fixed part of local headers. Headers that lie close together
+// (small entries) share one read; a header far from the next is read alone,
+// so the data of large entries is never touched.
+class LocalHeaderReader {
 public:
-    ChunkReader(base::Stream& s, int64_t length) : s_(s), length_(length) {}
-    bool Read(int64_t pos, uint8_t* out, size_t n) {
-        if (pos < 0 || pos > length_ || static_cast<int64_t>(n) > length_ - pos) return false;
-        if (pos < start_ || pos + static_cast<int64_t>(n) > start_ + static_cast<int64_t>(chunk_.size())) {
-            chunk_.resize(static_cast<size_t>(std::min<int64_t>(kChunk, length_ - pos)));
+    static constexpr int64_t kSize = LocalFileHeader::kFixedSize;
+
+    // `starts`: every header offset that will be asked for.
+    LocalHeaderReader(base::Stream& s, int64_t length, std::vector<int64_t> starts)
+        : s_(s), length_(length), starts_(std::move(starts)) {
+        std::sort(starts_.begin(), starts_.end());
+        starts_.erase(std::unique(starts_.begin(), starts_.end()), starts_.end());
+    }
+
+    bool Read(int64_t pos, uint8_t (&out)[kSize]) {
+        if (pos < 0 || pos > length_ - kSize) return false;
+        if (pos < start_ || pos + kSize > start_ + static_cast<int64_t>(chunk_.size())) {
+            int64_t end = pos + kSize;
+            for (auto it = std::upper_bound(starts_.begin(), starts_.end(), pos); it != starts_.end(); ++it) {
+                if (*it - end > kMaxGap || *it + kSize - pos > kMaxChunk || *it > length_ - kSize) break;
+                end = std::max(end, *it + kSize);
+            }
+            chunk_.resize(static_cast<size_t>(end - pos));
             s_.Seek(pos, base::SeekOrigin::Begin);
             if (!s_.ReadFull(chunk_.data(), static_cast<int64_t>(chunk_.size()))) throw base::EndOfStreamException();
             start_ = pos;
         }
-        std::memcpy(out, chunk_.data() + (pos - start_), n);
+        std::memcpy(out, chunk_.data() + (pos - start_), kSize);
         return true;
     }
 
 private:
-    static constexpr int64_t kChunk = 1 << 16;
+    static constexpr int64_t kMaxGap = 4 * 1024;  // about a page: cheaper to read through than to seek
+    static constexpr int64_t kMaxChunk = 64 * 1024;
     base::Stream& s_;
     int64_t length_;
+    std::vector<int64_t> starts_;
     int64_t start_ = 0;
     std::vector<uint8_t> chunk_;
 };
@@ -240,6 +257,8 @@ void Utility::GetFileInfosFromAPK(base::Stream& stream, const std::string& baseP
         return;
 
     int64_t cdOffset = eocd->offsetOfCentralDirectory;
+    uint64_t cdSize = eocd->sizeOfCentralDirectory;
+    int64_t cdLimit = eocdPos;  // the directory ends before the end records
     if (eocd->numberOfCentralDirectoryRecords == 0xFFFF || eocd->offsetOfCentralDirectory == kAllOnes32) {
         stream.Seek(eocdPos, base::SeekOrigin::Begin);
         if (!SeekSignatureBackward(stream, Zip64EOCDLocator::Signature)) return;
@@ -254,18 +273,25 @@ void Utility::GetFileInfosFromAPK(base::Stream& stream, const std::string& baseP
             return;
         if (static_cast<int64_t>(z->offsetOfCentralDirectory) < 0) return;
         cdOffset = static_cast<int64_t>(z->offsetOfCentralDirectory);
+        cdSize = z->sizeOfCentralDirectory;
+        cdLimit = std::min(cdLimit, static_cast<int64_t>(locator->offsetOfZip64EOCD));
     }
-    if (cdOffset > eocdPos) return;
+    // A damaged record must not make us load more than the directory it claims.
+    if (cdOffset > cdLimit || cdSize > static_cast<uint64_t>(cdLimit - cdOffset)) return;
 
-    // The whole central directory is read at once; local headers are read
-    // through a chunk cache, so indexing costs a few large reads.
-    std::vector<uint8_t> cd(static_cast<size_t>(eocdPos - cdOffset));
+    // Pass one: the whole central directory is read at once.
+    std::vector<uint8_t> cd(static_cast<size_t>(cdSize));
     stream.Seek(cdOffset, base::SeekOrigin::Begin);
     if (!cd.empty() && !stream.ReadFull(cd.data(), static_cast<int64_t>(cd.size()))) throw base::EndOfStreamException();
     base::MemoryStream cdStream(std::move(cd), false);
     LittleEndianReader cdr(cdStream);
-    ChunkReader locals(stream, length);
 
+    struct Candidate {
+        std::string key;
+        int64_t localAt;
+        int64_t size;
+    };
+    std::vector<Candidate> candidates;
     while (cdStream.Length() - cdStream.Position() >= 4) {
         auto h = CentralDirectoryFileHeader::Read(cdr);
         if (!h) break;
@@ -282,23 +308,31 @@ void Utility::GetFileInfosFromAPK(base::Stream& stream, const std::string& baseP
             if (!base::text::StartsWithIgnoreAsciiCase(name, basePath)) continue;
             name.erase(0, basePath.size());
         }
+        candidates.push_back({std::move(name), h->relativeOffsetOfLocalHeader, h->uncompressedSize});
+    }
 
-        const int64_t localAt = h->relativeOffsetOfLocalHeader;
+    // Pass two: the local headers, which knowing all their offsets lets us
+    // read in as few small reads as possible.
+    std::vector<int64_t> starts;
+    starts.reserve(candidates.size());
+    for (const Candidate& c : candidates) starts.push_back(c.localAt);
+    LocalHeaderReader locals(stream, length, std::move(starts));
+
+    for (const Candidate& c : candidates) {
         uint8_t raw[LocalFileHeader::kFixedSize];
-        if (localAt < 0 || !locals.Read(localAt, raw, sizeof raw)) {
-            engine::Debug::LogError("Package entry \"" + name + "\" has a local header outside the file; skipped");
+        if (!locals.Read(c.localAt, raw)) {
+            engine::Debug::LogError("Package entry \"" + c.key + "\" has a local header outside the file; skipped");
             continue;
         }
         LocalFileHeader local = LocalFileHeader::Parse(raw);
         if (local.signature != LocalFileHeader::Signature) continue;
-        const int64_t start = localAt + LocalFileHeader::kFixedSize + local.filenameLength + local.extraFieldLength;
-        const int64_t size = h->uncompressedSize;
-        if (size < 0 || start > length || size > length - start) {
-            engine::Debug::LogError("Package entry \"" + name + "\" extends past the end of the file; skipped");
+        const int64_t start = c.localAt + LocalFileHeader::kFixedSize + local.filenameLength + local.extraFieldLength;
+        if (c.size < 0 || start > length || c.size > length - start) {
+            engine::Debug::LogError("Package entry \"" + c.key + "\" extends past the end of the file; skipped");
             continue;
         }
-        if (!result.TryAdd(name, FileInfo(start, size)))
-            engine::Debug::LogError("Package entry \"" + name + "\" is listed twice (ignoring case); the first is kept");
+        if (!result.TryAdd(c.key, FileInfo(start, c.size)))
+            engine::Debug::LogError("Package entry \"" + c.key + "\" is listed twice (ignoring case); the first is kept");
     }
 }
 
@@ -317,7 +351,8 @@ APKFileSystem::APKFileSystem(const std::string& basePath)
 APKFileSystem::APKFileSystem(const std::string& basePath, const std::string& packagePath)
     : packagePath_(packagePath) {
     std::string normalized = NormalizeBasePath(basePath);
-    base::FileStream file(packagePath_, base::FileMode::Open, base::FileAccess::Read);
+    // Unbuffered: the index reads a few bytes at scattered offsets.
+    base::FileStream file(packagePath_, base::FileMode::Open, base::FileAccess::Read, 0);
     Utility::GetFileInfosFromAPK(file, normalized, fileInfos_);
     file.Close();
 }

@@ -35,9 +35,11 @@ std::string AssetPath(std::string_view rest) {
     return path;
 }
 
-void BadLine(size_t lineNo, const std::string& why) {
-    engine::Debug::LogError("Build data line " + std::to_string(lineNo) + ": " + why + "; line skipped");
+void LineError(size_t lineNo, const std::string& what) {
+    engine::Debug::LogError("Build data line " + std::to_string(lineNo) + ": " + what);
 }
+
+void BadLine(size_t lineNo, const std::string& why) { LineError(lineNo, why + "; line skipped"); }
 
 }  // namespace
 
@@ -123,10 +125,10 @@ void BuildDatabase::Parse(const std::string& text) {
             continue;
         }
         auto parts = base::text::Split(line, ':');
-        if (parts.size() == 2 && !deps.TryAdd(parts[0], base::text::Split(parts[1], ','))) {
-            BadLine(lineNo, "dependencies of \"" + parts[0] + "\" are listed twice");
-            continue;
-        }
+        // Only the repeated list is dropped; the header still opens its block,
+        // as a block stored twice still maps its assets.
+        if (parts.size() == 2 && !deps.TryAdd(parts[0], base::text::Split(parts[1], ',')))
+            LineError(lineNo, "dependencies of \"" + parts[0] + "\" are listed twice; the later list is ignored");
         bundle = parts[0];
         open = true;
     }

@@ -15,7 +15,6 @@
 namespace base {
 namespace {
 
-constexpr size_t kFileBuffer = 64 * 1024;
 
 [[noreturn]] void NoRead() { throw NotSupportedException("Stream does not support reading."); }
 [[noreturn]] void NoWrite() { throw NotSupportedException("Stream does not support writing."); }
@@ -106,7 +105,8 @@ std::vector<uint8_t> Stream::ReadToEnd() {
 FileStream::FileStream(const std::string& path, FileMode mode)
     : FileStream(path, mode, mode == FileMode::Append ? FileAccess::Write : FileAccess::ReadWrite) {}
 
-FileStream::FileStream(const std::string& path, FileMode mode, FileAccess access) : path_(path) {
+FileStream::FileStream(const std::string& path, FileMode mode, FileAccess access, size_t bufferSize)
+    : path_(path), bufferSize_(bufferSize) {
     if (path.empty()) throw ArgumentException("Empty path name is not legal. (Parameter 'path')");
     if (path.find('\0') != std::string::npos) throw ArgumentException("Null character in path. (Parameter 'path')");
     const bool writes = access != FileAccess::Read;
@@ -206,10 +206,10 @@ int64_t FileStream::Read(uint8_t* buffer, int64_t count) {
             if (errno != EINTR) detail::ThrowIoError(errno, path_);
         }
     };
-    if (static_cast<uint64_t>(count) >= kFileBuffer) return static_cast<int64_t>(readSome(buffer, static_cast<size_t>(count)));
-    if (buffer_.size() < kFileBuffer) buffer_.resize(kFileBuffer);
+    if (static_cast<uint64_t>(count) >= bufferSize_) return static_cast<int64_t>(readSome(buffer, static_cast<size_t>(count)));
+    if (buffer_.size() < bufferSize_) buffer_.resize(bufferSize_);
     readPos_ = 0;
-    readLen_ = readSome(buffer_.data(), kFileBuffer);
+    readLen_ = readSome(buffer_.data(), bufferSize_);
     const size_t n = std::min(static_cast<size_t>(count), readLen_);
     std::memcpy(buffer, buffer_.data(), n);
     readPos_ = n;
@@ -223,8 +223,8 @@ void FileStream::Write(const uint8_t* buffer, int64_t count) {
     if (count == 0) return;
     DropReadBuffer();
     const auto n = static_cast<uint64_t>(count);
-    if (writeLen_ + n > kFileBuffer) FlushWrite();
-    if (n >= kFileBuffer) {
+    if (writeLen_ + n > bufferSize_) FlushWrite();
+    if (n >= bufferSize_) {
         size_t done = 0;
         while (done < n) {
             const ssize_t w = ::write(fd_, buffer + done, n - done);
@@ -237,7 +237,7 @@ void FileStream::Write(const uint8_t* buffer, int64_t count) {
         }
         return;
     }
-    if (buffer_.size() < kFileBuffer) buffer_.resize(kFileBuffer);
+    if (buffer_.size() < bufferSize_) buffer_.resize(bufferSize_);
     std::memcpy(buffer_.data() + writeLen_, buffer, n);
     writeLen_ += n;
 }

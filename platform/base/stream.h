@@ -53,7 +53,11 @@ public:
     // Access defaults to Write for Append and ReadWrite otherwise.
     FileStream(const std::string& path, FileMode mode);
     // Throws FileNotFoundException, DirectoryNotFoundException or IOException.
-    FileStream(const std::string& path, FileMode mode, FileAccess access);
+    // `bufferSize` 0 reads and writes straight through: for a few bytes at
+    // scattered offsets, where a full buffer at each would be waste.
+    FileStream(const std::string& path, FileMode mode, FileAccess access, size_t bufferSize = kDefaultBufferSize);
+
+    static constexpr size_t kDefaultBufferSize = 64 * 1024;
     ~FileStream() override;
 
     int64_t Read(uint8_t* buffer, int64_t count) override;
@@ -83,6 +87,7 @@ private:
     bool canSeek_ = false;
     int64_t appendStart_ = 0;  // Append mode: no seeking before this
     int64_t filePos_ = 0;      // offset of the descriptor
+    size_t bufferSize_ = kDefaultBufferSize;
     std::vector<uint8_t> buffer_;
     size_t readPos_ = 0;   // read buffer: [readPos_, readLen_) is unread
     size_t readLen_ = 0;

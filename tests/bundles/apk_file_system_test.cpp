@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "bundles/sub_read_stream.h"
 #include "platform/base/errors.h"
 #include "tests/bundles/log_capture.h"
@@ -9,7 +11,9 @@
 
 using BundleSolutionSDK::Android::APKFileSystem;
 using BundleSolutionSDK::Android::CentralDirectoryFileHeader;
+using BundleSolutionSDK::Android::FileInfoMap;
 using BundleSolutionSDK::Android::LittleEndianReader;
+using BundleSolutionSDK::Android::Utility;
 using fixtures::Bytes;
 using fixtures::ZipEntry;
 using fixtures::ZipWriter;
@@ -30,6 +34,28 @@ std::vector<uint8_t> ReadAll(base::Stream& s, int64_t step = 4096) {
         out.insert(out.end(), buf.begin(), buf.begin() + n);
     }
     return out;
+}
+
+// A memory stream that counts the bytes handed out.
+class CountingStream : public base::MemoryStream {
+public:
+    explicit CountingStream(std::vector<uint8_t> bytes) : base::MemoryStream(std::move(bytes), false) {}
+    int64_t Read(uint8_t* buffer, int64_t count) override {
+        int64_t n = base::MemoryStream::Read(buffer, count);
+        bytesRead += n;
+        return n;
+    }
+    int64_t bytesRead = 0;
+};
+
+// Bytes this process has read so far, or -1 where the kernel does not say.
+int64_t ProcessBytesRead() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    int64_t value = 0;
+    while (io >> key >> value)
+        if (key == "rchar:") return value;
+    return -1;
 }
 
 class ApkTest : public ::testing::Test {
@@ -154,6 +180,89 @@ TEST_F(ApkTest, WhatIsIndexedAndUnderWhichKey) {
     EXPECT_TRUE(all.Exists("bundles/ui/main.ab"));
     EXPECT_TRUE(all.Exists("bundlesX/a"));
     EXPECT_FALSE(all.Exists("bin/bundles/x"));
+}
+
+TEST_F(ApkTest, LocalHeadersAreReadWithoutTheDataAroundThem) {
+    struct Case {
+        size_t count;
+        size_t entrySize;
+        bool large;  // the index may read the headers and nothing of the data
+    } cases[] = {{40, 100 * 1024, true}, {40, 8 * 1024, true}, {300, 200, false}, {3, 0, false}};
+    for (const Case& c : cases) {
+        ZipWriter zw;
+        for (size_t i = 0; i < c.count; ++i) {
+            ZipEntry e;
+            e.name = "assets/bundles/e" + std::to_string(i) + ".ab";
+            e.data = Pattern(c.entrySize + i);
+            if (i % 3 == 1) e.localExtra.assign(i, 0x33);  // local extra longer than the central one
+            zw.Add(e);
+        }
+        const std::vector<uint8_t> bytes = zw.Build();
+        const int64_t cdSize = static_cast<int64_t>(bytes.size() - zw.centralDirectoryOffset);
+        CountingStream s(bytes);
+        FileInfoMap index;
+        Utility::GetFileInfosFromAPK(s, "bundles/", index);
+        ASSERT_EQ(index.size(), c.count) << c.entrySize;
+        for (size_t i = 0; i < c.count; ++i) {
+            const auto* fi = index.Find("e" + std::to_string(i) + ".ab");
+            ASSERT_TRUE(fi) << i;
+            ASSERT_EQ(fi->size, static_cast<int64_t>(c.entrySize + i));
+            std::vector<uint8_t> data(bytes.begin() + fi->start, bytes.begin() + fi->start + fi->size);
+            EXPECT_EQ(data, Pattern(c.entrySize + i)) << c.entrySize << " " << i;
+        }
+        if (c.large) {
+            // The directory, the end record, one fixed local header per entry.
+            EXPECT_LE(s.bytesRead, cdSize + 64 + static_cast<int64_t>(c.count) * 30) << c.entrySize;
+        }
+    }
+
+    // The same through the package file: no read buffer fills up around each header.
+    ZipWriter zw;
+    for (int i = 0; i < 100; ++i) zw.AddStored("assets/bundles/big" + std::to_string(i) + ".ab", Pattern(100 * 1024));
+    const std::string path = Save(zw);
+    const int64_t before = ProcessBytesRead();
+    if (before < 0) GTEST_SKIP() << "no per-process read count here";
+    APKFileSystem fs("bundles", path);
+    const int64_t read = ProcessBytesRead() - before;
+    ASSERT_EQ(fs.GetFiles().size(), 100u);
+    EXPECT_EQ(ReadAll(*fs.OpenRead("big99.ab")), Pattern(100 * 1024));
+    EXPECT_LT(read, 64 * 1024) << "bytes read to build the index";
+}
+
+TEST_F(ApkTest, DamagedDirectoryRecordIsNotTrustedFurtherThanTheFile) {
+    ZipWriter zw;
+    for (int i = 0; i < 20; ++i) zw.AddStored("assets/bundles/d" + std::to_string(i) + ".ab", Pattern(5000));
+    const std::vector<uint8_t> good = zw.Build();
+    const size_t eocd = good.size() - 22;
+    const uint32_t cdSize = static_cast<uint32_t>(eocd - zw.centralDirectoryOffset);
+    auto patched = [&](uint32_t size, uint32_t offset) {
+        std::vector<uint8_t> b = good;
+        for (int k = 0; k < 4; ++k) {
+            b[eocd + 12 + k] = static_cast<uint8_t>(size >> (8 * k));
+            b[eocd + 16 + k] = static_cast<uint8_t>(offset >> (8 * k));
+        }
+        return b;
+    };
+    const uint32_t cdAt = static_cast<uint32_t>(zw.centralDirectoryOffset);
+    struct Case {
+        const char* what;
+        uint32_t size, offset;
+        size_t indexed;
+    } cases[] = {
+        {"well formed", cdSize, cdAt, 20},
+        {"offset 0", cdSize, 0, 0},
+        {"size past the end record", cdSize + 1, cdAt, 0},
+        {"size all ones", 0xFFFFFFFFu, cdAt, 0},
+        {"offset past the end record", cdSize, static_cast<uint32_t>(eocd + 1), 0},
+    };
+    for (const Case& c : cases) {
+        CountingStream s(patched(c.size, c.offset));
+        FileInfoMap index;
+        Utility::GetFileInfosFromAPK(s, "bundles/", index);
+        EXPECT_EQ(index.size(), c.indexed) << c.what;
+        // Never more than the recorded directory, the trail and the local headers.
+        EXPECT_LE(s.bytesRead, static_cast<int64_t>(cdSize) + 64 + 20 * 30 + 4096) << c.what;
+    }
 }
 
 TEST_F(ApkTest, BasePathFormsAreEqual) {

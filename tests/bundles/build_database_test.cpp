@@ -170,9 +170,9 @@ TEST(BuildDatabase, MalformedLinesAreReportedAndSkipped) {
         "@p/9223372036854775807/1\n"  // 5: offset + size overflows
         " Assets/A.txt\n"
         "\n"
-        "A:y\n"             // 8: dependencies listed twice
+        "A:y\n"             // 8: dependencies listed twice; the block still opens
         " Assets/B.txt\n"
-        "\n"
+        "\n"                // 10: stored twice
         "b\n"
         " Assets/C.txt\n"
         "\n"
@@ -187,8 +187,10 @@ TEST(BuildDatabase, MalformedLinesAreReportedAndSkipped) {
     EXPECT_EQ(db.GetAssetPaths("a"), Strings{"Assets/A.txt"});
     EXPECT_EQ(db.GetAssetPaths("b"), Strings{"Assets/C.txt"});
     EXPECT_EQ(db.GetBundleName("Assets/C.txt"), "b");
-    ASSERT_EQ(log.errors.size(), 6u);
-    for (auto [i, line] : std::vector<std::pair<size_t, int>>{{0, 2}, {1, 3}, {2, 4}, {3, 5}, {4, 8}, {5, 15}})
+    EXPECT_EQ(db.GetBundleName("Assets/B.txt"), "A");
+    ASSERT_EQ(log.errors.size(), 7u);
+    for (auto [i, line] :
+         std::vector<std::pair<size_t, int>>{{0, 2}, {1, 3}, {2, 4}, {3, 5}, {4, 8}, {5, 10}, {6, 15}})
         EXPECT_NE(log.errors[i].find("line " + std::to_string(line) + ":"), std::string::npos) << log.errors[i];
 
     c.fs.Put(Location::Download, " p2 ", "0123456789");
@@ -199,6 +201,31 @@ TEST(BuildDatabase, MalformedLinesAreReportedAndSkipped) {
     EXPECT_EQ(loc, Location::Download);
     EXPECT_EQ(off, 3);
     EXPECT_EQ(size, 4);
+}
+
+TEST(BuildDatabase, RepeatedDependencyListStillOpensItsBlock) {
+    struct Case {
+        const char* text;
+        const char* asset;
+        std::string bundle;
+        Strings deps;  // of the repeated name
+        int errorLine;
+    } cases[] = {
+        {"a:b\n x.png\n\na:c\n y.png\n\n", "y.png", "a", {"b"}, 4},
+        {"a:b\n\nA:c\n y.png\n", "y.png", "A", {"b"}, 3},  // ended by the end of the file
+        {"a:b\nother\n x.png\n\na:c\n y.png\n\n", "y.png", "a", {"b"}, 5},  // a never stored before
+    };
+    for (const Case& cs : cases) {
+        Catalogue c(cs.text);
+        bundles_test::LogCapture log;
+        EXPECT_EQ(c.db.GetBundleName(cs.asset), std::optional(cs.bundle)) << cs.text;
+        EXPECT_EQ(c.db.GetBundleDependencies("a", false), cs.deps) << cs.text;
+        ASSERT_FALSE(log.errors.empty()) << cs.text;
+        EXPECT_NE(log.errors[0].find("line " + std::to_string(cs.errorLine) + ":"), std::string::npos)
+            << log.errors[0];
+    }
+    Catalogue fresh("a:b\nother\n x.png\n\na:c\n y.png\n\n");
+    EXPECT_EQ(fresh.db.GetAssetPaths("a"), Strings{"y.png"});
 }
 
 TEST(BuildDatabase, LocateBundle) {

@@ -74,10 +74,13 @@ TEST(StreamTest, MemoryStreamReadWriteSeek) {
 }
 
 TEST(StreamTest, FileStreamReadWriteSeek) {
-    base_test::TempDir dir;
-    FileStream s(dir / "f.bin", FileMode::Create);
-    ExerciseReadWriteSeek(s);
-    EXPECT_EQ(file::ReadAllBytes(dir / "f.bin"), (std::vector<uint8_t>{'h', 'e', 'l', 'l'}));
+    for (size_t bufferSize : {FileStream::kDefaultBufferSize, size_t{0}, size_t{3}}) {
+        SCOPED_TRACE(bufferSize);
+        base_test::TempDir dir;
+        FileStream s(dir / "f.bin", FileMode::Create, FileAccess::ReadWrite, bufferSize);
+        ExerciseReadWriteSeek(s);
+        EXPECT_EQ(file::ReadAllBytes(dir / "f.bin"), (std::vector<uint8_t>{'h', 'e', 'l', 'l'}));
+    }
 }
 
 TEST(StreamTest, ReadOnlyMemoryStream) {

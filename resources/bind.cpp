@@ -63,8 +63,10 @@ void RegisterResourcesBindings() {
                 })
         .Method("LoadSceneAsync",
                 [](ResourceManager& self, const std::string& path, int idIndex, int mode) {
-                    self.LoadSceneAsync(path, idIndex,
-                                        mode == 1 ? engine::LoadSceneMode::Additive : engine::LoadSceneMode::Single);
+                    if (mode != 0 && mode != 1)
+                        throw base::ArgumentOutOfRangeException(
+                            "LoadSceneAsync: mode must be 0 (single) or 1 (additive), not " + std::to_string(mode));
+                    self.LoadSceneAsync(path, idIndex, static_cast<engine::LoadSceneMode>(mode));
                 })
         .Method("Exists", &ResourceManager::Exists)
         .Method("MemClean", &ResourceManager::MemClean)

@@ -6,6 +6,7 @@
 #include "logging/log_system.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
+#include "platform/engine/player.h"
 #include "resources/load_type.h"
 #include "resources/plugin/res_log.h"
 
@@ -206,6 +207,29 @@ std::optional<std::vector<res::IResConfigPtr>> ResourceManager::GetResConfigArra
 
 void ResourceManager::ResourceCallBack(int index, const ObjectRef& obj) {
     engine::Debug::LogError("index " + std::to_string(index) + "object + " + (obj ? obj->ToString() : std::string()));
+}
+
+void ResourceManager::DefaultSceneLoadedCallBack(engine::Scene* scene, engine::LoadSceneMode loadSceneMode) {
+    if (sceneLoadedHandler_) {
+        if (engine::Player* player = engine::Player::TryCurrent())
+            player->scenes().sceneLoaded.Remove(sceneLoadedHandler_);
+        sceneLoadedHandler_ = 0;
+    }
+    if (!_vSceneLoadedCallback) return;
+    SceneLoadedCallback callback = std::move(_vSceneLoadedCallback);
+    _vSceneLoadedCallback = nullptr;
+    callback(scene, loadSceneMode);
+}
+
+void ResourceManager::ListenSceneLoadedForTests(SceneLoadedCallback callback) {
+    _vSceneLoadedCallback = std::move(callback);
+    engine::Player* player = engine::Player::TryCurrent();
+    if (!player || sceneLoadedHandler_) return;
+    // Held weakly: the event may outlive this component.
+    engine::Ref<ResourceManager> self(this);
+    sceneLoadedHandler_ = player->scenes().sceneLoaded.Add([self](engine::Scene* scene, engine::LoadSceneMode mode) {
+        if (ResourceManager* m = self.get()) m->DefaultSceneLoadedCallBack(scene, mode);
+    });
 }
 
 }  // namespace AppFramework

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/manager.h"
+#include "platform/engine/scene.h"
 #include "platform/script/script_function.h"
 #include "resources/plugin/resource_manager.h"
 #include "resources/sdk/asset_bundler_loader.h"
@@ -21,6 +22,7 @@ public:
     using ObjectRef = com::qorv::plugin::res::ObjectRef;
     using ObjectArray = com::qorv::plugin::res::ObjectArray;
     using ArrayCallback = std::function<void(const std::vector<ObjectRef>&)>;
+    using SceneLoadedCallback = std::function<void(engine::Scene* scene, engine::LoadSceneMode mode)>;
 
     static constexpr bool preLoadAssets = true;
     static bool useBundle() { return true; }
@@ -50,6 +52,12 @@ public:
     std::optional<std::vector<com::qorv::plugin::res::IResConfigPtr>> GetResConfigArray(
         const std::vector<std::string>& resPathArray);
     void ResourceCallBack(int index, const ObjectRef& obj);
+    // Engine scene-loaded handler: withdraws itself from the event, then
+    // clears and runs the one-shot callback. Nothing in the system subscribes it.
+    void DefaultSceneLoadedCallBack(engine::Scene* scene, engine::LoadSceneMode loadSceneMode);
+    // Sets the one-shot callback and subscribes DefaultSceneLoadedCallBack to
+    // the current player's scene-loaded event.
+    void ListenSceneLoadedForTests(SceneLoadedCallback callback);
 
     const std::shared_ptr<qorv::vkt::sdk::AssetBundlerLoader>& Bridge() const { return mAssetBundleLoader; }
     // The milliseconds the plugin was last ticked with.
@@ -69,6 +77,8 @@ private:
     void CallScript(int code, int idIndex, const V& value);
 
     std::function<void()> ResourceInitialedFinbished;
+    SceneLoadedCallback _vSceneLoadedCallback;
+    int sceneLoadedHandler_ = 0;
     std::shared_ptr<qorv::vkt::sdk::AssetBundlerLoader> mAssetBundleLoader;
     double lastTime = 0;
     bool firstTick_ = true;

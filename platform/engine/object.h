@@ -93,8 +93,8 @@ public:
     }
     T& operator*() const { return *operator->(); }
 
-    // Destroyed refs compare equal to null and to each other only when they
-    // named the same object.
+    // Destroyed equals null: a destroyed ref compares equal to null and so to
+    // any other destroyed ref; live refs are equal when they name one object.
     template <class U>
     bool operator==(const Ref<U>& o) const {
         if (!get() && !o.get()) return true;

@@ -46,19 +46,17 @@ void BundleData::DecrRef() {
 }
 
 void BundleData::IncrRefGameObject(const ObjectRef& gameObject, const ObjectRef& asset) {
-    int id = gameObject.raw() ? gameObject.raw()->GetInstanceID() : 0;
-    if (m_vInstanceGoAssetMap.contains(id)) {
+    if (m_vInstanceGoAssetMap.contains(KeyOf(gameObject))) {
         ResLog::Error("IncrRefGameObject error ");
         return;
     }
-    m_vInstanceGoAssetMap.insert(id, {gameObject, asset});
-    int assetId = asset.raw() ? asset.raw()->GetInstanceID() : 0;
-    std::vector<ObjectRef>* list = m_vInstanceGoMap.find(assetId);
-    if (!list) {
-        m_vInstanceGoMap.insert(assetId, {});
-        list = m_vInstanceGoMap.find(assetId);
+    m_vInstanceGoAssetMap.insert(KeyOf(gameObject), {gameObject, asset});
+    auto* entry = m_vInstanceGoMap.find(KeyOf(asset));
+    if (!entry) {
+        m_vInstanceGoMap.insert(KeyOf(asset), {asset, {}});
+        entry = m_vInstanceGoMap.find(KeyOf(asset));
     }
-    list->push_back(gameObject);
+    entry->second.push_back(gameObject);
 }
 
 void BundleData::DestroyResource(const ObjectRef& asset) {
@@ -75,28 +73,27 @@ void BundleData::DestroyResource(const ObjectRef& asset) {
 }
 
 void BundleData::DestroyGameObject(const ObjectRef& gameObj) {
-    int id = gameObj.raw() ? gameObj.raw()->GetInstanceID() : 0;
-    const auto* entry = m_vInstanceGoAssetMap.find(id);
+    const auto* entry = m_vInstanceGoAssetMap.find(KeyOf(gameObj));
     if (!entry) {
         ResLog::Error("DestroyGameObject error,can not find gameobject ");
         return;
     }
     ObjectRef asset = entry->second;
-    int assetId = asset.raw() ? asset.raw()->GetInstanceID() : 0;
-    std::vector<ObjectRef>* list = m_vInstanceGoMap.find(assetId);
-    if (!list) {
+    auto* assetEntry = m_vInstanceGoMap.find(KeyOf(asset));
+    if (!assetEntry) {
         ResLog::Error("DestroyGameObject error,can not find asset map ");
         return;
     }
-    for (auto it = list->begin(); it != list->end(); ++it) {
-        if (it->raw() == gameObj.raw()) {
-            list->erase(it);
+    std::vector<ObjectRef>& list = assetEntry->second;
+    for (auto it = list.begin(); it != list.end(); ++it) {
+        if (KeyOf(*it) == KeyOf(gameObj)) {
+            list.erase(it);
             break;
         }
     }
-    m_vInstanceGoAssetMap.erase(id);
-    if (list->empty()) {
-        m_vInstanceGoMap.erase(assetId);
+    m_vInstanceGoAssetMap.erase(KeyOf(gameObj));
+    if (list.empty()) {
+        m_vInstanceGoMap.erase(KeyOf(asset));
         DestroyResource(asset);
     }
     engine::Destroy(gameObj.get());

@@ -49,10 +49,11 @@ public:
 
     OrderedMap<std::string, ObjectRef> m_vLoadedResObjDic;
     OrderedMap<std::string, ObjectRef> m_vRemoveResObjDic;
-    // Instance id -> (instance, asset it was made from).
-    OrderedMap<int, std::pair<ObjectRef, ObjectRef>> m_vInstanceGoAssetMap;
-    // Asset id -> instances in the order made.
-    OrderedMap<int, std::vector<ObjectRef>> m_vInstanceGoMap;
+    // Instance -> (instance, asset it was made from). Keyed by identity: the
+    // asset may be unloaded while its instances live on.
+    OrderedMap<ObjectKey, std::pair<ObjectRef, ObjectRef>> m_vInstanceGoAssetMap;
+    // Asset -> (asset, instances in the order made).
+    OrderedMap<ObjectKey, std::pair<ObjectRef, std::vector<ObjectRef>>> m_vInstanceGoMap;
 
 private:
     std::string bundleName_;

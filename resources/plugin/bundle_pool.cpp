@@ -7,7 +7,7 @@
 namespace com::qorv::plugin::res::loader::bundle {
 
 namespace {
-int IdOf(const ObjectRef& obj) { return obj.raw() ? obj.raw()->GetInstanceID() : 0; }
+std::string NameOf(const ObjectRef& obj) { return obj ? obj->name() : std::string("null"); }
 
 OrderedMap<std::string, BundleDataPtr> MakeBundleMap() {
     OrderedMap<std::string, BundleDataPtr> m;
@@ -17,8 +17,8 @@ OrderedMap<std::string, BundleDataPtr> MakeBundleMap() {
 }  // namespace
 
 OrderedMap<std::string, BundleDataPtr> BundlePool::m_vBundleDataDic = MakeBundleMap();
-OrderedMap<int, ObjectBundleDataPtr> BundlePool::m_vGameObjBundleDataDic;
-OrderedMap<int, ObjectBundleDataPtr> BundlePool::m_vAssetObjectBundleDataDic;
+OrderedMap<ObjectKey, std::pair<ObjectRef, ObjectBundleDataPtr>> BundlePool::m_vGameObjBundleDataDic;
+OrderedMap<ObjectKey, std::pair<ObjectRef, ObjectBundleDataPtr>> BundlePool::m_vAssetObjectBundleDataDic;
 
 void BundlePool::AddBundleData(const std::string& bundleName, BundleDataPtr rBData) {
     m_vBundleDataDic.insert(bundleName, std::move(rBData));
@@ -55,39 +55,37 @@ void BundlePool::Release() {
 }
 
 void BundlePool::AddObjectBundleDataGameObj(const ObjectRef& obj, ObjectBundleDataPtr obd) {
-    if (!m_vGameObjBundleDataDic.insert(IdOf(obj), std::move(obd)))
-        throw base::DuplicateKeyException("An item with the same key has already been added: " +
-                                          (obj.raw() ? obj.raw()->name() : std::string("null")));
+    if (!m_vGameObjBundleDataDic.insert(KeyOf(obj), {obj, std::move(obd)}))
+        throw base::DuplicateKeyException("An item with the same key has already been added: " + NameOf(obj));
 }
 
-void BundlePool::RemoveObjectBundleDataByGameObj(const ObjectRef& obj) { m_vGameObjBundleDataDic.erase(IdOf(obj)); }
+void BundlePool::RemoveObjectBundleDataByGameObj(const ObjectRef& obj) { m_vGameObjBundleDataDic.erase(KeyOf(obj)); }
 
 bool BundlePool::FindGameObjBundleDataByGameObj(const ObjectRef& obj) {
-    return m_vGameObjBundleDataDic.contains(IdOf(obj));
+    return m_vGameObjBundleDataDic.contains(KeyOf(obj));
 }
 
 ObjectBundleDataPtr BundlePool::GetObjectBundleDataByGameObj(const ObjectRef& obj) {
-    ObjectBundleDataPtr* p = m_vGameObjBundleDataDic.find(IdOf(obj));
-    return p ? *p : nullptr;
+    const auto* p = m_vGameObjBundleDataDic.find(KeyOf(obj));
+    return p ? p->second : nullptr;
 }
 
 void BundlePool::AddObjectBundleDataByAsset(const ObjectRef& asset, ObjectBundleDataPtr obd) {
-    if (!m_vAssetObjectBundleDataDic.insert(IdOf(asset), std::move(obd)))
-        throw base::DuplicateKeyException("An item with the same key has already been added: " +
-                                          (asset.raw() ? asset.raw()->name() : std::string("null")));
+    if (!m_vAssetObjectBundleDataDic.insert(KeyOf(asset), {asset, std::move(obd)}))
+        throw base::DuplicateKeyException("An item with the same key has already been added: " + NameOf(asset));
 }
 
 void BundlePool::RemoveObjectBundleDataByAsset(const ObjectRef& asset) {
-    m_vAssetObjectBundleDataDic.erase(IdOf(asset));
+    m_vAssetObjectBundleDataDic.erase(KeyOf(asset));
 }
 
 bool BundlePool::FindGameObjBundleDataByAsset(const ObjectRef& asset) {
-    return m_vAssetObjectBundleDataDic.contains(IdOf(asset));
+    return m_vAssetObjectBundleDataDic.contains(KeyOf(asset));
 }
 
 ObjectBundleDataPtr BundlePool::GetObjectBundleDataByAsset(const ObjectRef& asset) {
-    ObjectBundleDataPtr* p = m_vAssetObjectBundleDataDic.find(IdOf(asset));
-    return p ? *p : nullptr;
+    const auto* p = m_vAssetObjectBundleDataDic.find(KeyOf(asset));
+    return p ? p->second : nullptr;
 }
 
 void BundlePool::ResetForTests() {

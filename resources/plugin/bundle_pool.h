@@ -11,9 +11,10 @@ namespace com::qorv::plugin::res::loader::bundle {
 class BundlePool {
 public:
     static OrderedMap<std::string, BundleDataPtr> m_vBundleDataDic;
-    // Keyed by the engine object's instance id.
-    static OrderedMap<int, ObjectBundleDataPtr> m_vGameObjBundleDataDic;
-    static OrderedMap<int, ObjectBundleDataPtr> m_vAssetObjectBundleDataDic;
+    // Keyed by the object's identity, which outlives the object; each entry
+    // holds the object's handle next to its record.
+    static OrderedMap<ObjectKey, std::pair<ObjectRef, ObjectBundleDataPtr>> m_vGameObjBundleDataDic;
+    static OrderedMap<ObjectKey, std::pair<ObjectRef, ObjectBundleDataPtr>> m_vAssetObjectBundleDataDic;
 
     static void AddBundleData(const std::string& bundleName, BundleDataPtr rBData);
     static void RemoveBundleData(const std::string& bundleName);

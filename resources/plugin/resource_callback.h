@@ -10,6 +10,11 @@
 namespace com::qorv::plugin::res {
 
 using ObjectRef = engine::Ref<engine::Object>;
+// Identity of the object a handle names, also once the object is destroyed:
+// the handle's control block, never the object's memory. Unique while some
+// handle to the object is held, so a map keyed by it keeps a handle as well.
+using ObjectKey = const void*;
+inline ObjectKey KeyOf(const ObjectRef& r) { return r.control().get(); }
 // An array of results; null stands for "no array".
 using ObjectArray = std::shared_ptr<std::vector<ObjectRef>>;
 

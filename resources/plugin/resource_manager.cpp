@@ -6,6 +6,7 @@
 #include "resources/plugin/bundle_resource_loader.h"
 #include "resources/plugin/res_log.h"
 #include "resources/plugin/res_time.h"
+#include "resources/plugin/resource_enumerator.h"
 #include "resources/plugin/resource_utils.h"
 
 namespace com::qorv::plugin::res {
@@ -249,6 +250,7 @@ void ResourceManager::ResetForTests() {
     loader::bundle::BundlePool::ResetForTests();
     ResourceUtils::ResetForTests();
     ResTime::ResetForTests();
+    ResourceEnumerator::ResetForTests();
 }
 
 }  // namespace com::qorv::plugin::res

@@ -135,10 +135,12 @@ void SceneLoader::TickSceneBundlesProgress() {
     int n = static_cast<int>(deps.size());
     int all = n + 1;
     auto failBundle = [&] {
+        // Released only once the report went through: a report that raises
+        // leaves the state as it is, and the next tick tries this step again.
+        LoadSceneErrorChangeStateToIdle(1);
         // The scene's own reference goes; its record is not kept for release.
         m_CurrSceneBundleData->DecrRef();
         m_CurrSceneBundleData.reset();
-        LoadSceneErrorChangeStateToIdle(1);
     };
     for (int i = 0; i < n; ++i) {
         const BundleDataPtr& b = deps[static_cast<size_t>(i)];
@@ -218,7 +220,16 @@ void SceneLoader::LoadScene() {
 }
 
 void SceneLoader::TickLoadSceneProgress() {
-    float p = m_CurrSceneAsyncOperation ? m_CurrSceneAsyncOperation->progress() : 0.0f;
+    // The engine raises scene-loaded before it marks the load done; a load
+    // that is done while we still wait failed in the engine (bad scene text,
+    // unknown component, source gone), and nothing will end it.
+    if (!m_CurrSceneAsyncOperation || m_CurrSceneAsyncOperation->isDone()) {
+        Unsubscribe();
+        m_CurrSceneAsyncOperation.reset();
+        LoadSceneErrorChangeStateToIdle(3);
+        return;
+    }
+    float p = m_CurrSceneAsyncOperation->progress();
     Report(static_cast<int>(LoadSceneState::Progress), LOADING_PROGRESS_BUNDLE + LOADING_PROGRESS_SCENE * p, 0);
 }
 
@@ -243,8 +254,9 @@ void SceneLoader::UnloadLastSceneBundle() {
 
 void SceneLoader::LoadSceneErrorChangeStateToIdle(int errorCode) {
     ResLog::Error("Failed to load scene : sceneName,{0}, errorCode {1}", m_CurrSceneName, errorCode);
-    m_CurrLoadState = LoadState::Idle;
+    // A report that raises leaves the state: the next tick repeats the step.
     Report(static_cast<int>(LoadSceneState::Error), 1.0f, errorCode);
+    m_CurrLoadState = LoadState::Idle;
 }
 
 }  // namespace com::qorv::plugin::res::loader::bundle

@@ -95,6 +95,46 @@ TEST_F(Instances, AssetStaysCachedUntilItsLastInstanceGoes) {
     EXPECT_TRUE(res::ObjectRef(stranger));
 }
 
+// The instance outlives the asset it was made from; giving it back must not
+// touch the dead asset (the sanitizer build catches any read of it).
+struct AssetGoneCase {
+    const char* name;
+    void (*killAsset)(res::ResourceManager&, const res::ObjectRef& asset);
+    friend void PrintTo(const AssetGoneCase& c, std::ostream* os) { *os << c.name; }
+};
+class InstanceOfGoneAsset : public Instances, public ::testing::WithParamInterface<AssetGoneCase> {};
+
+TEST_P(InstanceOfGoneAsset, IsGivenBackSafely) {
+    auto& f = Start();
+    auto go = f.InstantiateGameObject("Assets/Box.prefab", true);
+    ASSERT_TRUE(go);
+    res::ObjectRef instance(go.get());
+    auto record = bnd::BundlePool::GetObjectBundleDataByGameObj(instance);
+    ASSERT_TRUE(record);
+    auto rb = record->MainBundle();
+    ASSERT_TRUE(rb);
+    res::ObjectRef asset = *rb->m_vLoadedResObjDic.find("Assets/Box.prefab");
+    GetParam().killAsset(f, asset);
+    ASSERT_FALSE(asset);
+    ASSERT_TRUE(instance);
+    f.DestoryGameObject(instance);
+    EXPECT_FALSE(bnd::BundlePool::FindGameObjBundleDataByGameObj(instance));
+    EXPECT_TRUE(rb->m_vInstanceGoAssetMap.empty());
+    EXPECT_TRUE(rb->m_vInstanceGoMap.empty());
+    EXPECT_EQ(record->RefCount(), 0);
+    EXPECT_FALSE(Logged("DestroyGameObject error"));
+    player.Frame(0.016);
+    EXPECT_FALSE(instance);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Instances, InstanceOfGoneAsset,
+    ::testing::Values(
+        AssetGoneCase{"FacadeRelease", [](res::ResourceManager& f, const res::ObjectRef&) { f.Release(); }},
+        AssetGoneCase{"AssetDestroyed",
+                      [](res::ResourceManager&, const res::ObjectRef& a) { engine::DestroyImmediate(a); }}),
+    [](const ::testing::TestParamInfo<AssetGoneCase>& i) { return std::string(i.param.name); });
+
 TEST_F(Instances, RecordOwningAnAssetIsNotGivenBackByAFailedRequest) {
     auto& f = Start();
     res::ObjectRef asset = f.LoadResource("Assets/Note.txt");

@@ -1,5 +1,9 @@
 // Admission, batching, delivery order and budget of the bundle loader, seen
 // through the plugin facade.
+#include "platform/engine/game_object.h"
+#include "platform/engine/player.h"
+#include "platform/engine/scene.h"
+#include "resources/plugin/resource_enumerator.h"
 #include "tests/resources/res_test_support.h"
 
 namespace restest {
@@ -356,6 +360,57 @@ TEST_F(Pipeline, ErrorInsideTheTickIsLoggedAndTheNextTickGoesOn) {
     opener->instant = true;
     for (int i = 0; i < 4; ++i) Tick();
     EXPECT_TRUE(got);
+}
+
+// The persistent routine runner and its progress line.
+class Enumerator : public ResFixture {
+protected:
+    engine::Player player;
+};
+
+engine::Routine TwoSteps(int* steps) {
+    ++*steps;
+    co_await engine::NextFrame{};
+    ++*steps;
+}
+
+TEST_F(Enumerator, PersistentRunnerRunsRoutinesAndLogsProgress) {
+    using res::ResourceEnumerator;
+    ResourceEnumerator* e = ResourceEnumerator::Instance();
+    ASSERT_TRUE(e);
+    EXPECT_EQ(ResourceEnumerator::Instance(), e);
+    EXPECT_EQ(e->gameObject()->name(), "ResourceContinue");
+    EXPECT_EQ(engine::GameObject::Find("ResourceContinue"), e->gameObject());
+    EXPECT_EQ(e->gameObject()->scene(), player.scenes().dontDestroyOnLoadScene());
+
+    int steps = 0;
+    EXPECT_TRUE(e->StartEnumerator(TwoSteps(&steps)));
+    EXPECT_EQ(steps, 1);  // the first step runs at once
+    player.Frame(0.016);
+    EXPECT_EQ(steps, 2);
+
+    // Watched only while set, once a frame.
+    player.Frame(0.016);
+    EXPECT_FALSE(Logged("asyncOperation  progress "));
+    auto op = std::make_shared<engine::AsyncOperation>();
+    op->set_progress(0.5f);
+    ResourceEnumerator::asyncOperation = op;
+    player.Frame(0.016);
+    player.Frame(0.016);
+    EXPECT_EQ(CountLogged("asyncOperation  progress 0.5"), 2);
+    ResourceEnumerator::asyncOperation = nullptr;
+    player.Frame(0.016);
+    EXPECT_EQ(CountLogged("asyncOperation  progress "), 2);
+
+    // Kept across a scene load that replaces the open scenes.
+    player.scenes().LoadSceneFromJson(SceneJson("Next", "NextRoot"), "Next.scene.json", engine::LoadSceneMode::Single);
+    player.Frame(0.016);
+    EXPECT_EQ(ResourceEnumerator::Instance(), e);
+    // Once destroyed, the next use makes a new one.
+    engine::DestroyImmediate(e->gameObject());
+    ResourceEnumerator* again = ResourceEnumerator::Instance();
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(engine::GameObject::Find("ResourceContinue"));
 }
 
 }  // namespace

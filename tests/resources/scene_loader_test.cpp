@@ -52,6 +52,18 @@ protected:
         }
         ASSERT_TRUE(Finished());
     }
+public:
+    // A scene asset whose text is given as it is.
+    void AddSceneText(const std::string& name, const std::string& own, const std::string& text) {
+        const std::string path = "Assets/Scenes/" + name + ".scene";
+        opener->AddEntries(own, {{path, engine::AssetType::Scene, text}});
+        catalogue[path] = {own};
+    }
+
+protected:
+    bool HasError() const {
+        return std::any_of(reports.begin(), reports.end(), [](const Report& r) { return r.state == State::Error; });
+    }
     bnd::SceneLoader& Loader2() { return *Loader().GetSceneLoader(); }
     int Count(const std::string& bundle) { return bnd::BundlePool::GetBundleData(bundle)->RefCount(); }
 
@@ -204,6 +216,130 @@ TEST_F(Scenes, EngineWithoutTheSceneReportsErrorThree) {
     f.LoadSceneAsync("Assets/Scenes/S.scene", engine::LoadSceneMode::Single);
     RunUntilFinished();
 }
+
+// The engine takes the load and then fails it: the operation completes with
+// no scene-loaded event. The loader gives up with error 3 and takes the next.
+struct EngineFailCase {
+    const char* name;
+    const char* text;        // the scene asset's text
+    bool unloadAfterStart;   // the bundle goes away once the engine's load started
+    friend void PrintTo(const EngineFailCase& c, std::ostream* os) { *os << c.name; }
+};
+class ScenesEngineFail : public Scenes, public ::testing::WithParamInterface<EngineFailCase> {};
+
+TEST_P(ScenesEngineFail, FailsWithErrorThreeAndTheNextLoadIsTaken) {
+    const auto& c = GetParam();
+    opener->instant = true;
+    AddSceneText("Bad", "bad", c.text);
+    AddScene("S", "s");
+    auto& f = Start();
+    f.LoadSceneAsync("Assets/Scenes/Bad.scene", engine::LoadSceneMode::Single);
+    for (int i = 0; i < 3; ++i) Tick();
+    ASSERT_EQ(Loader2().State(), bnd::SceneLoader::LoadState::TickLoadSceneProgress);
+    if (c.unloadAfterStart) bnd::BundlePool::GetBundleData("bad")->Bundle()->Unload(true);
+    for (int i = 0; i < 5 && !HasError(); ++i) {
+        player.Frame(0.016);
+        Tick();
+    }
+    ASSERT_TRUE(HasError());
+    EXPECT_EQ(reports.back().state, State::Error);
+    EXPECT_EQ(reports.back().error, 3);
+    EXPECT_EQ(reports.back().progress, 1.0f);
+    EXPECT_EQ(reports.back().scene, "Assets/Scenes/Bad.scene");
+    EXPECT_EQ(CountLogged("Failed to load scene : sceneName,Assets/Scenes/Bad.scene, errorCode 3"), 1);
+    EXPECT_EQ(Loader2().State(), bnd::SceneLoader::LoadState::Idle);
+
+    reports.clear();
+    f.LoadSceneAsync("Assets/Scenes/S.scene", engine::LoadSceneMode::Single);
+    EXPECT_FALSE(Logged("One scene is loading"));
+    RunUntilFinished();
+    // The failed scene's bundle went with the replacing load.
+    EXPECT_EQ(Count("bad"), 0);
+    EXPECT_EQ(Count("s"), 1);
+    EXPECT_FALSE(HasError());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scenes, ScenesEngineFail,
+    ::testing::Values(EngineFailCase{"NotJson", "{ not json", false},
+                      EngineFailCase{"UnknownComponent",
+                                     R"({"name": "Bad", "objects": [{"name": "R", "components": [{"type": "No.Such.Type"}]}]})",
+                                     false},
+                      EngineFailCase{"SourceGone", R"({"name": "Bad", "objects": [{"name": "R"}]})", true}),
+    [](const ::testing::TestParamInfo<EngineFailCase>& i) { return std::string(i.param.name); });
+
+// An error is reported before the loader goes idle; a report that raises
+// leaves the step to be tried again on the next tick, with nothing given
+// back twice.
+struct ErrorOrderCase {
+    const char* name;
+    int error;
+    void (*setUp)(Scenes&, FakeOpener&, std::map<std::string, std::vector<std::string>>&);
+    friend void PrintTo(const ErrorOrderCase& c, std::ostream* os) { *os << c.name; }
+};
+class ScenesErrorOrder : public Scenes, public ::testing::WithParamInterface<ErrorOrderCase> {};
+
+TEST_P(ScenesErrorOrder, ReportsBeforeIdleAndRepeatsAfterARaisingReport) {
+    const auto& c = GetParam();
+    opener->instant = true;
+    c.setUp(*this, *opener, catalogue);
+    AddScene("S", "s");
+    auto& f = Start();
+    std::vector<bnd::SceneLoader::LoadState> statesAtError;
+    int raises = 1;
+    f.RegisterSceneLoadedCallBack([&](const std::string& scene, State s, float p, int e) {
+        reports.push_back({scene, s, p, e});
+        if (s != State::Error) return;
+        statesAtError.push_back(Loader2().State());
+        if (raises-- > 0) throw base::InvalidOperationException("report refused");
+    });
+    f.LoadSceneAsync("Assets/Scenes/Bad.scene", engine::LoadSceneMode::Single);
+    for (int i = 0; i < 20 && statesAtError.size() < 2; ++i) {
+        Tick();
+        player.Frame(0.016);
+    }
+    ASSERT_EQ(statesAtError.size(), 2u);
+    EXPECT_TRUE(Logged("ResourceManager:Tick,Error : report refused"));
+    for (auto st : statesAtError) EXPECT_NE(st, bnd::SceneLoader::LoadState::Idle);
+    EXPECT_EQ(Loader2().State(), bnd::SceneLoader::LoadState::Idle);
+    for (const auto& r : reports) {
+        if (r.state == State::Error) {
+            EXPECT_EQ(r.error, c.error);
+        }
+    }
+    EXPECT_FALSE(Logged("引用计数出错"));
+
+    reports.clear();
+    f.LoadSceneAsync("Assets/Scenes/S.scene", engine::LoadSceneMode::Single);
+    RunUntilFinished();
+    EXPECT_FALSE(Logged("引用计数出错"));
+    if (bnd::BundlePool::ContainBundleData("bad")) {
+        EXPECT_EQ(Count("bad"), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scenes, ScenesErrorOrder,
+    ::testing::Values(
+        ErrorOrderCase{"BundleNotStarted", 1,
+                       [](Scenes&, FakeOpener&, std::map<std::string, std::vector<std::string>>& cat) {
+                           cat["Assets/Scenes/Bad.scene"] = {"nowhere"};
+                       }},
+        ErrorOrderCase{"BundleKeepsFailing", 1,
+                       [](Scenes&, FakeOpener& o, std::map<std::string, std::vector<std::string>>& cat) {
+                           o.AddDamaged("bad");
+                           cat["Assets/Scenes/Bad.scene"] = {"bad"};
+                       }},
+        ErrorOrderCase{"NoSceneInBundle", 3,
+                       [](Scenes&, FakeOpener& o, std::map<std::string, std::vector<std::string>>& cat) {
+                           o.Add("bad", {"Assets/other.txt"});
+                           cat["Assets/Scenes/Bad.scene"] = {"bad"};
+                       }},
+        ErrorOrderCase{"EngineFailsTheLoad", 3,
+                       [](Scenes& t, FakeOpener&, std::map<std::string, std::vector<std::string>>&) {
+                           t.AddSceneText("Bad", "bad", "{ not json");
+                       }}),
+    [](const ::testing::TestParamInfo<ErrorOrderCase>& i) { return std::string(i.param.name); });
 
 TEST_F(Scenes, OnlyTheRequestedSceneEndsTheLoad) {
     opener->instant = true;

@@ -310,5 +310,74 @@ TEST_F(ScriptFacade, ScriptsLoadThroughTheResultFunction) {
     EXPECT_TRUE(engine::GameObject::Find("Application"));
 }
 
+// The mode a script passes picks the engine's scene load mode; any other
+// number is an argument error and starts nothing.
+TEST_F(ScriptFacade, SceneModeFromScriptsIsCheckedAndPassedOn) {
+    PackDemo("garden.ab\n Assets/Scenes/Garden.scene\n\n");
+    AddSceneBundle();
+    Boot();
+    RegisterCoreBindings();
+    RegisterResourcesBindings();
+    runtime = std::make_unique<script::Runtime>();
+    runtime->BindClasses();
+    runtime->Start();
+    Frame();
+    runtime->DoString(R"(
+        rm = GameObject.Find('Application'):GetComponent('AppFramework.ResourceManager')
+        got = {}
+        rm.LoadResourceAsyncCallBack = function(code, id) got[#got + 1] = id end
+    )");
+    auto eval = [&](const std::string& code) { return runtime->DoString(code).at(0); };
+    for (const char* bad : {"2", "-1", "7"}) {
+        SCOPED_TRACE(bad);
+        runtime->DoString(std::string("ok, err = pcall(function() rm:LoadSceneAsync('Assets/Scenes/Garden.scene', 5, ") +
+                          bad + ") end)");
+        EXPECT_FALSE(eval("return ok").AsBool());
+        EXPECT_NE(eval("return tostring(err)").AsString().find("mode must be 0 (single) or 1 (additive)"),
+                  std::string::npos);
+    }
+    Frame(8);
+    EXPECT_FALSE(engine::GameObject::Find("GardenRoot"));
+    EXPECT_FALSE(Logged("Assets/Scenes/Garden.scene"));
+
+    struct Case {
+        const char* mode;
+        bool markerSurvives;
+    };
+    for (const Case& c : {Case{"1", true}, Case{"0", false}}) {
+        SCOPED_TRACE(c.mode);
+        engine::Ref<engine::GameObject> marker(engine::GameObject::Create("Marker"));
+        runtime->DoString(std::string("rm:LoadSceneAsync('Assets/Scenes/Garden.scene', 6, ") + c.mode + ")");
+        Frame(8);
+        EXPECT_TRUE(eval("return got[#got] == 6").AsBool());
+        EXPECT_EQ(static_cast<bool>(marker), c.markerSurvives);
+        runtime->DoString("got = {}");
+    }
+}
+
+// The one-shot scene-loaded handler: it withdraws itself, and its callback
+// runs once.
+TEST_F(ScriptFacade, DefaultSceneLoadedCallBackRunsItsCallbackOnce) {
+    PackDemo();
+    Boot();
+    Frame();
+    auto& loaded = player->scenes().sceneLoaded;
+    const size_t before = loaded.size();
+    std::vector<std::pair<std::string, engine::LoadSceneMode>> calls;
+    rm->ListenSceneLoadedForTests(
+        [&](engine::Scene* scene, engine::LoadSceneMode mode) { calls.emplace_back(scene ? scene->name() : "", mode); });
+    EXPECT_EQ(loaded.size(), before + 1);
+    player->scenes().LoadSceneFromJson(SceneJson("A", "ARoot"), "A.scene.json", engine::LoadSceneMode::Additive);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].first, "A");
+    EXPECT_EQ(calls[0].second, engine::LoadSceneMode::Additive);
+    EXPECT_EQ(loaded.size(), before);
+    player->scenes().LoadSceneFromJson(SceneJson("B", "BRoot"), "B.scene.json", engine::LoadSceneMode::Additive);
+    EXPECT_EQ(calls.size(), 1u);
+    // Called by hand with no callback set: nothing happens.
+    rm->DefaultSceneLoadedCallBack(nullptr, engine::LoadSceneMode::Single);
+    EXPECT_EQ(calls.size(), 1u);
+}
+
 }  // namespace
 }  // namespace restest

@@ -1,6 +1,7 @@
 #include "core/app_view.h"
 
 #include "core/noti_const.h"
+#include "platform/base/errors.h"
 
 std::vector<std::string> AppView::MessageList() const {
     return {NotiConst::UPDATE_MESSAGE, NotiConst::UPDATE_EXTRACT, NotiConst::UPDATE_DOWNLOAD,
@@ -14,6 +15,7 @@ void AppView::Awake() {
 }
 
 void AppView::OnMessage(IMessage* note) {
+    if (!note) throw base::ArgumentNullException("Value cannot be null.\nParameter name: message");
     const std::string& name = note->Name();
     std::string body = note->Body().has_value() ? note->Body().ToString() : std::string();
     if (name == NotiConst::UPDATE_MESSAGE) UpdateMessage(body);

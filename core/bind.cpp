@@ -10,9 +10,45 @@
 #include "core/message.h"
 #include "core/util.h"
 #include "core/view.h"
+#include "platform/base/errors.h"
 #include "platform/script/class.h"
 
 using namespace AppFramework;
+
+namespace {
+
+const char kNullMessage[] = "Value cannot be null.\nParameter name: message";
+
+// A body set by a script: nil is no body, a text stays a text for the C++
+// readers, anything else is kept as the script value.
+MessageBody BodyOf(const script::Value& v) {
+    if (v.IsNil()) return {};
+    if (v.kind() == script::Value::Kind::String) return MessageBody(v.AsString());
+    return MessageBody(v);
+}
+
+// The target of the reflection form of Util.CallMethod: any script value but
+// a text, which names a module and so selects the script-function form.
+struct CallTarget {
+    script::Value value;
+};
+
+}  // namespace
+
+template <>
+struct script::Lua<CallTarget> {
+    static constexpr bool kBound = false;
+    static int Match(lua_State* L, int i) { return lua_type(L, i) == LUA_TSTRING ? 0 : 3; }
+    static CallTarget Get(lua_State* L, int i) { return {detail::ToValue(L, i)}; }
+    static void Push(lua_State* L, const CallTarget& t) { detail::PushValue(L, t.value); }
+};
+template <>
+struct script::ValueOf<CallTarget> {
+    static constexpr bool kBound = false;
+    static Value To(const CallTarget& t) { return t.value; }
+    static CallTarget From(const Value& v) { return {v}; }
+    static int Match(const Value& v) { return v.kind() == Value::Kind::String ? 0 : 3; }
+};
 
 void RegisterCoreBindings() {
     if (!script::Registry::Global().FirstTime("core")) return;
@@ -23,12 +59,18 @@ void RegisterCoreBindings() {
 
     script::Class<IMessage>("IMessage")
         .Property("Name", [](const IMessage& m) { return m.Name(); })
-        .Property("Type", [](const IMessage& m) { return m.Type(); })
+        .Property("Body", [](const IMessage& m) { return m.Body().ToValue(); },
+                  [](IMessage& m, const script::Value& body) { m.SetBody(BodyOf(body)); })
+        .Property("Type", [](const IMessage& m) { return m.Type(); },
+                  [](IMessage& m, std::optional<std::string> type) { m.SetType(std::move(type)); })
         .Method("ToString", [](const IMessage& m) { return m.ToString(); });
 
     script::Class<Base, engine::GameBehaviour>("Base");
     script::Class<Manager, Base>("Manager");
-    script::Class<View, Base>("View").Method("OnMessage", [](View& v, IMessage* m) { v.OnMessage(m); });
+    script::Class<View, Base>("View").Method("OnMessage", [](View& v, IMessage* m) {
+        if (!m) throw base::ArgumentNullException(kNullMessage);
+        v.OnMessage(m);
+    });
 
     script::Class<LuaManager, Manager>("AppFramework.LuaManager")
         .Method("DoFile", [](LuaManager& m, const std::string& f) { m.DoFile(f); })
@@ -115,23 +157,25 @@ void RegisterCoreBindings() {
                       [](const Util::BuildConfig& map, const std::string& key) {
                           return Util::GetValueInBuildConfig<std::string>(&map, key);
                       })
+        // Both forms take the trailing arguments as `params`; a text first
+        // argument is a module name, anything else a reflection target.
         .StaticMethod("CallMethod",
-                      [](const script::Value& o, const std::string& name, int flags, std::vector<script::Value> args) {
-                          return Util::CallMethod(o, name, flags, std::move(args));
+                      [](CallTarget o, const std::string& name, int flags, script::Varargs args) {
+                          return Util::CallMethod(o.value, name, flags, std::move(args.values));
                       })
-        .StaticMethod("CallMethod", [](const std::string& module, const std::string& func) {
-            return Util::CallMethod(module, func);
-        })
         .StaticMethod("CallMethod",
-                      [](const std::string& module, const std::string& func, std::vector<script::Value> args) {
-                          return Util::CallMethod(module, func, args);
+                      [](const std::string& module, const std::string& func, const script::Varargs& args) {
+                          return Util::CallMethod(module, func, args.values);
                       })
         .StaticMethod("ClearMemory", &Util::ClearMemory)
         .StaticMethod("getIniEnumData", &Util::getIniEnumData);
 
     script::Class<ByteBuffer>("AppFramework.ByteBuffer")
         .Constructor<>()
-        .Constructor<std::vector<uint8_t>>()
+        // A null byte array makes a writer, as no argument does.
+        .Constructor([](std::optional<std::vector<uint8_t>> data) {
+            return std::make_shared<ByteBuffer>(data ? &*data : nullptr);
+        })
         .Method("Close", &ByteBuffer::Close)
         .Method("WriteByte", &ByteBuffer::WriteByte)
         .Method("WriteShort", &ByteBuffer::WriteShort)

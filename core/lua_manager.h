@@ -6,7 +6,8 @@
 //
 // Start-up (GameManager's routine) calls BindLuaInterface() then InitStart(),
 // then DoFile("Logic/Game") and Util::CallMethod("Game", "OnInitOK").
-// Teardown calls Close() (safe before start and more than once).
+// Teardown calls Close() (safe before start, more than once, and from inside
+// a script call: the state itself closes when that call returns).
 #include <memory>
 #include <optional>
 #include <string>

@@ -10,9 +10,12 @@
 #include <utility>
 
 #include "platform/base/format.h"
+#include "platform/script/value.h"
+#include "platform/script/value_convert.h"
 
 // The body of a message: empty (null) or one value of any copyable kind. Its
 // text is the value's own text; kinds without one show their C++ type name.
+// Scripts see it through ToValue() (a kind without a binding fails there).
 class MessageBody {
 public:
     MessageBody() = default;
@@ -33,6 +36,7 @@ public:
         if (pointer) {
             value_ = pointer;
             text_ = [](const std::any& v) { return PointerText(std::any_cast<T*>(v)); };
+            script_ = [](const std::any& v) { return script::ValueOf<T*>::To(std::any_cast<T*>(v)); };
         }
     }
 
@@ -47,6 +51,8 @@ public:
 
     // The body's own text; "null" for a null body.
     std::string ToString() const { return has_value() ? text_(value_) : "null"; }
+    // The body as a script value; nil for a null body.
+    script::Value ToValue() const { return has_value() ? script_(value_) : script::Value(); }
 
 private:
     template <class T>
@@ -54,12 +60,15 @@ private:
         using V = std::decay_t<T>;
         value_ = V(std::forward<T>(value));
         text_ = [](const std::any& v) { return ValueText(*std::any_cast<V>(&v)); };
+        script_ = [](const std::any& v) { return script::ValueOf<V>::To(*std::any_cast<V>(&v)); };
     }
 
     template <class V>
     static std::string ValueText(const V& v) {
         if constexpr (std::same_as<V, std::string>)
             return v;
+        else if constexpr (std::same_as<V, script::Value>)
+            return v.ToString();
         else if constexpr (std::is_constructible_v<base::FormatValue, const V&>)
             return base::FormatValue(v).ToString();
         else
@@ -75,6 +84,7 @@ private:
 
     std::any value_;
     std::string (*text_)(const std::any&) = nullptr;
+    script::Value (*script_)(const std::any&) = nullptr;
 };
 
 class IMessage {

@@ -34,6 +34,7 @@
 // class registry used by the scene/prefab loader.
 //
 // Members:
+//   Constructor<A...>(), Constructor(callable(args...) -> std::shared_ptr<T>)   Class.New(...) / Class(...)
 //   Method(name, memfn | callable(T& self, args...))       obj:Name(...)
 //   StaticMethod(name, fn | callable(args...))               Class.Name(...)
 //   Property(name, getter[, setter])                         obj.Name   (getter: memfn or callable(const T&))
@@ -42,7 +43,9 @@
 //   Event(name, &T::engineEventMember)                       id = obj.Name:Add(fn[, self]); obj.Name:Remove(id); :Clear()
 // The same name registered twice adds an overload; overloads are chosen by the
 // number of script arguments (an explicit nil counts, a missing one does not),
-// then by how well the Lua types fit. A parameter of non-const lvalue-reference
+// then by how well the Lua types fit. A last parameter of type script::Varargs
+// takes every remaining argument (`params`); an overload taking exactly the
+// given number of arguments wins over one that takes them that way. A parameter of non-const lvalue-reference
 // type that is not a bound class (std::string&, int&, ...) is an output
 // parameter: it takes no argument and is returned after the return value.
 // A C++ exception in a bound member becomes a Lua error carrying its what().
@@ -66,17 +69,31 @@ inline constexpr ReadOnlyTag ReadOnly{};
 namespace detail {
 
 // ----- one parameter -----
+template <class D>
+constexpr bool IsBound() {
+    if constexpr (std::is_same_v<D, Varargs>) return false;
+    else return Lua<D>::kBound;
+}
+
 template <class P>
 struct Arg {
     using D = std::remove_cvref_t<P>;
-    static constexpr bool kRefToBound = std::is_reference_v<P> && std::is_class_v<D> && Lua<D>::kBound;
+    static constexpr bool kVar = std::is_same_v<D, Varargs>;  // every remaining argument
+    static constexpr bool kRefToBound = std::is_reference_v<P> && std::is_class_v<D> && IsBound<D>();
     static constexpr bool kOut = std::is_lvalue_reference_v<P> && !std::is_const_v<std::remove_reference_t<P>> &&
-                                 !Lua<D>::kBound;
-    static constexpr int kSlots = kOut ? 0 : 1;
+                                 !kVar && !IsBound<D>();
+    // Varargs takes no fixed position: the arity counts the fixed arguments.
+    static constexpr int kSlots = (kOut || kVar) ? 0 : 1;
     using Stored = std::conditional_t<kRefToBound, D*, D>;
 
     static Stored Load(lua_State* L, int i) {
-        if constexpr (kOut) {
+        if constexpr (kVar) {
+            Varargs v;
+            const int top = lua_gettop(L);
+            if (top >= i) v.values.reserve(static_cast<size_t>(top - i + 1));
+            for (int k = i; k <= top; ++k) v.values.push_back(detail::ToValue(L, k));
+            return v;
+        } else if constexpr (kOut) {
             (void)L, (void)i;
             return D{};
         } else if constexpr (kRefToBound) {
@@ -86,12 +103,15 @@ struct Arg {
         }
     }
     static int Match(lua_State* L, int i) {
-        if constexpr (kOut) return 3;
+        if constexpr (kVar) return 1;
+        else if constexpr (kOut) return 3;
         else if constexpr (kRefToBound) return lua_isnil(L, i) ? 0 : MatchObject(L, i, ClassOf<D>());
         else return Lua<D>::Match(L, i);
     }
     static Stored LoadValue(std::span<const Value> args, int i) {
-        if constexpr (kOut) {
+        if constexpr (kVar) {
+            return Varargs{std::vector<Value>(args.begin() + i, args.end())};
+        } else if constexpr (kOut) {
             return D{};
         } else if constexpr (kRefToBound) {
             D* p = ValueOf<D*>::From(args[static_cast<size_t>(i)]);
@@ -102,7 +122,8 @@ struct Arg {
         }
     }
     static int MatchValue(std::span<const Value> args, int i) {
-        if constexpr (kOut) return 3;
+        if constexpr (kVar) return 1;
+        else if constexpr (kOut) return 3;
         else if constexpr (kRefToBound) return ValueOf<D*>::Match(args[static_cast<size_t>(i)]) == 3 ? 3 : 0;
         else return ValueOf<D>::Match(args[static_cast<size_t>(i)]);
     }
@@ -136,10 +157,20 @@ constexpr std::array<int, sizeof...(A) + 1> Offsets() {
 
 template <class R, class Tuple>
 struct Invoker;
+template <class... A>
+constexpr bool VarargsLast() {
+    constexpr bool var[] = {Arg<A>::kVar..., false};
+    for (size_t i = 0; i + 1 < sizeof...(A); ++i)
+        if (var[i]) return false;
+    return true;
+}
+
 template <class R, class... A>
 struct Invoker<R, std::tuple<A...>> {
+    static_assert(VarargsLast<A...>(), "script::Varargs must be the last parameter");
     static constexpr std::array<int, sizeof...(A) + 1> kOff = Offsets<A...>();
     static constexpr int kArity = kOff[sizeof...(A)];
+    static constexpr bool kVariadic = (false || ... || Arg<A>::kVar);
 
     template <class Call>
     static int CallLua(lua_State* L, int first, Call&& call) {
@@ -272,6 +303,7 @@ Overload MakeMethod(F f) {
     using V = Invoker<typename I::Ret, typename I::Args>;
     Overload o;
     o.arity = V::kArity;
+    o.variadic = V::kVariadic;
     o.fn = std::make_shared<F>(std::move(f));
     o.matchLua = &V::MatchLua;
     o.matchValues = &V::MatchValues;
@@ -298,6 +330,7 @@ Overload MakeStatic(F f) {
     using V = Invoker<typename Tr::Ret, typename Tr::Args>;
     Overload o;
     o.arity = V::kArity;
+    o.variadic = V::kVariadic;
     o.fn = std::make_shared<F>(std::move(f));
     o.matchLua = &V::MatchLua;
     o.matchValues = &V::MatchValues;
@@ -347,6 +380,13 @@ public:
     template <class... A>
     Class& Constructor() {
         info_->AddConstructor(detail::MakeStatic([](A... a) { return std::make_shared<T>(std::forward<A>(a)...); }));
+        return *this;
+    }
+    // A constructor made by a factory callable(args...) -> std::shared_ptr<T>,
+    // for script arguments that map onto the C++ constructors differently.
+    template <class F>
+    Class& Constructor(F factory) {
+        info_->AddConstructor(detail::MakeStatic(std::move(factory)));
         return *this;
     }
     template <class F>

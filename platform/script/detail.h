@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -60,6 +61,29 @@ struct StateCore {
         int framesLeft = 0;
     };
     std::unordered_map<lua_State*, PendingWait> waits;
+    // Handles made while the runtime object is already gone still need this.
+    std::weak_ptr<StateCore> self;
+    // Entries from C++ into the state still running (see CallScope).
+    int callDepth = 0;
+    bool closePending = false;
+};
+
+// Closes the state now (handles test null afterwards).
+void CloseState(StateCore& core);
+
+// Held for the whole of one entry from C++ into the state (a call, a resume,
+// a lookup), results included. A runtime destroyed meanwhile (a script
+// destroying the runtime's owner) leaves its state open: the outermost entry
+// closes it when it ends, so no frame ever runs on a closed state.
+class CallScope {
+public:
+    explicit CallScope(std::shared_ptr<StateCore> core);
+    ~CallScope();
+    CallScope(const CallScope&) = delete;
+    CallScope& operator=(const CallScope&) = delete;
+
+private:
+    std::shared_ptr<StateCore> core_;
 };
 
 StateCore* CoreOf(lua_State* L);
@@ -97,6 +121,10 @@ void EnsureBound(lua_State* L, const ClassInfo* cls);
 void PushTraceback(lua_State* L, StateCore* core);
 // pcall with the traceback handler; on error pops it and throws ScriptException.
 void ProtectedCall(lua_State* L, int nargs, int nresults);
+// Pushes the value at a dotted global path (nil when a part is missing or
+// not a table). Lookups go through metatables as in scripts, in protected
+// mode: an error there restores the stack and throws ScriptException.
+void PushPathProtected(lua_State* L, std::string_view path);
 
 }  // namespace detail
 }  // namespace script

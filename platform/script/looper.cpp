@@ -36,9 +36,16 @@ void Looper::Stop() {
 void Looper::Start() {
     auto core = core_.lock();
     if (!core || !core->L) return;
+    detail::CallScope scope(core);
     lua_State* L = core->L;
     for (int i = 0; i < 3; ++i) {
-        lua_getglobal(L, kBeatNames[i]);
+        try {
+            detail::PushPathProtected(L, kBeatNames[i]);
+        } catch (...) {
+            Stop();
+            engine::Destroy(this);
+            throw;
+        }
         if (!lua_istable(L, -1)) {
             lua_pop(L, 1);
             Stop();
@@ -53,6 +60,7 @@ void Looper::Start() {
 void Looper::Raise(int beat, int nargs, double a, double b) {
     auto core = core_.lock();
     if (!core || !core->L || !looked_) return;
+    detail::CallScope scope(core);
     lua_State* L = core->L;
     lua_rawgeti(L, LUA_REGISTRYINDEX, beats_[beat]);
     if (nargs > 0) lua_pushnumber(L, a);

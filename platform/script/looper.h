@@ -5,7 +5,8 @@
 //   LateUpdate:  LateUpdateBeat()
 //   FixedUpdate: FixedUpdateBeat(fixedDeltaTime), once per fixed step
 // On its first frame it looks the three tables up; a missing one throws
-// "Lua table X not exists" and the looper removes itself. A script error in a
+// "Lua table X not exists" (an error raised by the lookup itself passes as
+// script::ScriptException) and the looper removes itself. A script error in a
 // beat throws script::ScriptException (the engine logs it; the next frame runs).
 #include <memory>
 

@@ -76,17 +76,21 @@ const PropertyInfo* ClassInfo::FindStaticProperty(std::string_view name) const {
 }
 
 const Overload* MethodGroup::Pick(std::span<const Value> args) const {
-    const Overload* best = nullptr;
-    int bestScore = 0;
-    for (const Overload& o : overloads) {
-        if (o.arity != static_cast<int>(args.size())) continue;
-        int s = o.matchValues(args);
-        if (s > bestScore) {
-            best = &o;
-            bestScore = s;
+    const int nargs = static_cast<int>(args.size());
+    for (bool variadic : {false, true}) {
+        const Overload* best = nullptr;
+        int bestScore = 0;
+        for (const Overload& o : overloads) {
+            if (!Takes(o, nargs, variadic)) continue;
+            int s = o.matchValues(args);
+            if (s > bestScore) {
+                best = &o;
+                bestScore = s;
+            }
         }
+        if (best) return best;
     }
-    return best;
+    return nullptr;
 }
 
 namespace {

@@ -26,6 +26,7 @@ namespace script {
 // A callable: method, static method, constructor, getter or setter overload.
 struct Overload {
     int arity = 0;              // script-visible arguments (output parameters take none)
+    bool variadic = false;      // ends in script::Varargs: takes `arity` or more arguments
     std::shared_ptr<void> fn;   // the stored callable
     std::string signature;      // "(int, string)", for error texts
     // Lua path. Arguments start at stack index `first`; arity already checked.
@@ -43,8 +44,13 @@ struct MethodGroup {
     const ClassInfo* owner = nullptr;
     bool isStatic = false;
     std::vector<Overload> overloads;
-    // The overload for these arguments; nullptr when none fits.
+    // The overload for these arguments; nullptr when none fits. One taking
+    // exactly that many arguments wins over one ending in script::Varargs.
     const Overload* Pick(std::span<const Value> args) const;
+    // Whether `o` takes `nargs` arguments: exactly, or as a variadic overload.
+    static bool Takes(const Overload& o, int nargs, bool variadic) {
+        return variadic ? o.variadic && nargs >= o.arity : !o.variadic && o.arity == nargs;
+    }
 };
 
 struct PropertyInfo {

@@ -157,22 +157,27 @@ const Overload* PickLua(lua_State* L, const MethodGroup& g, int first, int nargs
     const Overload* only = nullptr;
     int count = 0;
     for (const Overload& o : g.overloads)
-        if (o.arity == nargs) {
+        if (MethodGroup::Takes(o, nargs, false) || MethodGroup::Takes(o, nargs, true)) {
             if (!only) only = &o;
             ++count;
         }
     if (count <= 1) return only;
-    const Overload* best = nullptr;
-    int bestScore = 0;
-    for (const Overload& o : g.overloads) {
-        if (o.arity != nargs) continue;
-        int s = o.matchLua(L, first);
-        if (s > bestScore) {
-            best = &o;
-            bestScore = s;
+    // By how well the types fit; one taking exactly nargs arguments wins over
+    // one that takes them as trailing arguments.
+    for (bool variadic : {false, true}) {
+        const Overload* best = nullptr;
+        int bestScore = 0;
+        for (const Overload& o : g.overloads) {
+            if (!MethodGroup::Takes(o, nargs, variadic)) continue;
+            int s = o.matchLua(L, first);
+            if (s > bestScore) {
+                best = &o;
+                bestScore = s;
+            }
         }
+        if (best) return best;
     }
-    return best;
+    return nullptr;
 }
 
 std::string Describe(const std::exception& e) { return e.what(); }
@@ -260,22 +265,26 @@ void PushNamespace(lua_State* L, std::string_view path) {
     }
 }
 
-// Pushes the value at a dotted global path (nil when any part is missing).
-void PushPath(lua_State* L, std::string_view path) {
+// Lua side of PushPathProtected; argument 1 is the dotted path. Lookups run
+// the tables' metamethods, which may raise errors: nothing here needs a
+// destructor, and the caller runs it in protected mode.
+int LookupPath(lua_State* L) {
+    size_t n = 0;
+    const char* s = lua_tolstring(L, 1, &n);
+    const std::string_view path(s ? s : "", s ? n : 0);  // the string stays on the stack
     lua_pushvalue(L, LUA_GLOBALSINDEX);
     size_t start = 0;
     while (true) {
         size_t dot = path.find('.', start);
         std::string_view part = path.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
         if (!lua_istable(L, -1)) {
-            lua_pop(L, 1);
             lua_pushnil(L);
-            return;
+            return 1;
         }
         lua_pushlstring(L, part.data(), part.size());
         lua_gettable(L, -2);
         lua_remove(L, -2);
-        if (dot == std::string_view::npos) return;
+        if (dot == std::string_view::npos) return 1;
         start = dot + 1;
     }
 }
@@ -359,7 +368,12 @@ int Print(lua_State* L) {
 std::vector<Value> PopResults(lua_State* L, int from) {
     std::vector<Value> out;
     int top = lua_gettop(L);
-    for (int i = from; i <= top; ++i) out.push_back(ToValue(L, i));
+    try {
+        for (int i = from; i <= top; ++i) out.push_back(ToValue(L, i));
+    } catch (...) {
+        lua_settop(L, from - 1);
+        throw;
+    }
     lua_settop(L, from - 1);
     return out;
 }
@@ -514,8 +528,7 @@ ScriptFunction ToFunction(lua_State* L, int idx) {
     lua_pushvalue(L, idx);
     int ref = luaL_ref(L, LUA_REGISTRYINDEX);
     ++core->liveRefs;
-    std::weak_ptr<StateCore> weak = core->runtime->core();
-    return ScriptFunction(std::make_shared<FunctionRef>(std::move(weak), ref));
+    return ScriptFunction(std::make_shared<FunctionRef>(core->self, ref));
 }
 
 void PushValue(lua_State* L, const Value& v) {
@@ -775,6 +788,32 @@ void ProtectedCall(lua_State* L, int nargs, int nresults) {
     lua_remove(L, base);
 }
 
+void PushPathProtected(lua_State* L, std::string_view path) {
+    lua_pushcfunction(L, LookupPath);
+    lua_pushlstring(L, path.data(), path.size());
+    ProtectedCall(L, 1, 1);
+}
+
+void CloseState(StateCore& core) {
+    lua_State* L = core.L;
+    core.closePending = false;
+    if (!L) return;
+    {
+        std::lock_guard<std::mutex> lock(core.mutex);
+        core.L = nullptr;
+        core.dropped.clear();
+    }
+    lua_close(L);
+}
+
+CallScope::CallScope(std::shared_ptr<StateCore> core) : core_(std::move(core)) {
+    if (core_) ++core_->callDepth;
+}
+
+CallScope::~CallScope() {
+    if (core_ && --core_->callDepth == 0 && core_->closePending) CloseState(*core_);
+}
+
 FunctionRef::~FunctionRef() {
     if (released) return;
     if (auto core = state.lock()) {
@@ -842,19 +881,24 @@ bool ScriptFunction::SameFunction(const ScriptFunction& o) const {
 
 namespace {
 
+// The state of a live handle; a released one (or one outliving its state)
+// throws ScriptException.
+std::shared_ptr<StateCore> LiveCore(const std::shared_ptr<detail::FunctionRef>& ref) {
+    std::shared_ptr<StateCore> core = ref && !ref->released ? ref->state.lock() : nullptr;
+    if (!core || !core->L) throw ScriptException("The script function has been released.");
+    return core;
+}
+
 // Calls the function with `args` under the traceback handler. On success the
 // stack holds the handler at top + 1 and the results above it; on a script
 // error the stack is restored and ScriptException carries text and traceback.
-int ProtectedCall(const std::shared_ptr<detail::FunctionRef>& ref, std::span<const Value> args, int nresults,
-                  std::shared_ptr<StateCore>& core) {
-    core = ref && !ref->released ? ref->state.lock() : nullptr;
-    if (!core || !core->L) throw ScriptException("The script function has been released.");
-    lua_State* L = core->L;
+int ProtectedCall(const detail::FunctionRef& ref, std::span<const Value> args, int nresults, StateCore& core) {
+    lua_State* L = core.L;
     int top = lua_gettop(L);
     if (!lua_checkstack(L, static_cast<int>(args.size()) + 4))
         throw ScriptException("Too many arguments for a script call.");
-    PushTraceback(L, core.get());
-    lua_rawgeti(L, LUA_REGISTRYINDEX, ref->ref);
+    PushTraceback(L, &core);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, ref.ref);
     try {
         for (const Value& v : args) PushValue(L, v);
     } catch (...) {
@@ -866,7 +910,7 @@ int ProtectedCall(const std::shared_ptr<detail::FunctionRef>& ref, std::span<con
         const char* s = lua_tolstring(L, -1, &n);
         std::string msg = s ? std::string(s, n) : std::string("(error object is not a string)");
         lua_settop(L, top);
-        throw ScriptException(msg, core->lastTraceback);
+        throw ScriptException(msg, core.lastTraceback);
     }
     return top;
 }
@@ -874,9 +918,10 @@ int ProtectedCall(const std::shared_ptr<detail::FunctionRef>& ref, std::span<con
 }  // namespace
 
 std::vector<Value> ScriptFunction::Invoke(std::span<const Value> args, int maxResults) const {
-    std::shared_ptr<StateCore> core;
-    int top = ProtectedCall(ref_, args, maxResults < 0 ? LUA_MULTRET : maxResults, core);
+    std::shared_ptr<StateCore> core = LiveCore(ref_);
+    CallScope scope(core);
     lua_State* L = core->L;
+    int top = ProtectedCall(*ref_, args, maxResults < 0 ? LUA_MULTRET : maxResults, *core);
     std::vector<Value> out;
     if (maxResults != 0) {
         try {
@@ -891,9 +936,10 @@ std::vector<Value> ScriptFunction::Invoke(std::span<const Value> args, int maxRe
 }
 
 Value ScriptFunction::InvokeFirst(std::span<const Value> args) const {
-    std::shared_ptr<StateCore> core;
-    int top = ProtectedCall(ref_, args, 1, core);
+    std::shared_ptr<StateCore> core = LiveCore(ref_);
+    CallScope scope(core);
     lua_State* L = core->L;
+    int top = ProtectedCall(*ref_, args, 1, *core);
     Value out;
     // Plain numbers need no conversion machinery.
     if (lua_type(L, -1) == LUA_TNUMBER) {
@@ -916,6 +962,7 @@ Runtime::Runtime() : core_(std::make_shared<StateCore>()) {
     if (!L) throw base::InvalidOperationException("The Lua state cannot be created.");
     core_->L = L;
     core_->runtime = this;
+    core_->self = core_;
     luaL_openlibs(L);
     lua_pushlightuserdata(L, &kCoreKey);
     lua_pushlightuserdata(L, core_.get());
@@ -973,15 +1020,14 @@ Runtime::Runtime() : core_(std::make_shared<StateCore>()) {
 }
 
 Runtime::~Runtime() {
-    if (!core_->L) return;
-    lua_State* L = core_->L;
-    {
-        std::lock_guard<std::mutex> lock(core_->mutex);
-        core_->L = nullptr;
-        core_->dropped.clear();
-    }
-    lua_close(L);
     core_->runtime = nullptr;
+    // Destroyed from inside a call into the state (a script destroying the
+    // runtime's owner): the outermost call closes the state when it returns.
+    if (core_->callDepth > 0) {
+        core_->closePending = true;
+        return;
+    }
+    CloseState(*core_);
 }
 
 lua_State* Runtime::L() const { return core_->L; }
@@ -991,6 +1037,7 @@ Runtime* Runtime::From(lua_State* L) {
 }
 
 void Runtime::OpenLib(CFunction opener) {
+    CallScope scope(core_);
     lua_State* L = core_->L;
     int top = lua_gettop(L);
     lua_pushcfunction(L, opener);
@@ -1000,14 +1047,26 @@ void Runtime::OpenLib(CFunction opener) {
 
 void Runtime::Preload(const std::string& module, CFunction opener) {
     lua_State* L = core_->L;
-    lua_getglobal(L, "package");
-    lua_getfield(L, -1, "preload");
+    int top = lua_gettop(L);
+    // Raw: no script metamethod runs outside a protected call.
+    lua_pushliteral(L, "package");
+    lua_rawget(L, LUA_GLOBALSINDEX);
+    if (lua_istable(L, -1)) {
+        lua_pushliteral(L, "preload");
+        lua_rawget(L, -2);
+    }
+    if (!lua_istable(L, -1)) {
+        lua_settop(L, top);
+        throw base::InvalidOperationException("package.preload is missing.");
+    }
+    lua_pushlstring(L, module.data(), module.size());
     lua_pushcfunction(L, opener);
-    lua_setfield(L, -2, module.c_str());
-    lua_pop(L, 2);
+    lua_rawset(L, -3);
+    lua_settop(L, top);
 }
 
 void Runtime::OpenToLoaded(const std::string& module, CFunction opener) {
+    CallScope scope(core_);
     lua_State* L = core_->L;
     int top = lua_gettop(L);
     lua_getfield(L, LUA_REGISTRYINDEX, "_LOADED");
@@ -1041,7 +1100,10 @@ bool Runtime::started() const { return started_; }
 
 void Runtime::AddSearchPath(const std::string& folder) { FileReader::Get().AddSearchPath(folder); }
 
+// Every entry into the state holds a CallScope and, once the script has run,
+// touches only locals: the script may have destroyed this runtime.
 std::vector<Value> Runtime::DoFile(const std::string& fileName) {
+    CallScope scope(core_);
     lua_State* L = core_->L;
     int top = lua_gettop(L);
     lua_pushcfunction(L, DoFileLua);
@@ -1051,6 +1113,7 @@ std::vector<Value> Runtime::DoFile(const std::string& fileName) {
 }
 
 std::vector<Value> Runtime::DoString(std::string_view code, const std::string& chunkName) {
+    CallScope scope(core_);
     lua_State* L = core_->L;
     int top = lua_gettop(L);
     if (luaL_loadbuffer(L, code.data(), code.size(), chunkName.c_str()) != 0) {
@@ -1063,18 +1126,21 @@ std::vector<Value> Runtime::DoString(std::string_view code, const std::string& c
 }
 
 std::vector<Value> Runtime::Require(const std::string& module) {
+    CallScope scope(core_);
     lua_State* L = core_->L;
     int top = lua_gettop(L);
-    lua_getglobal(L, "require");
+    lua_pushliteral(L, "require");
+    lua_rawget(L, LUA_GLOBALSINDEX);
     lua_pushlstring(L, module.data(), module.size());
     ProtectedCall(L, 1, 1);
     return PopResults(L, top + 1);
 }
 
 ScriptFunction Runtime::GetFunction(std::string_view dottedName, bool reportMiss) {
+    CallScope scope(core_);
     lua_State* L = core_->L;
     int top = lua_gettop(L);
-    PushPath(L, dottedName);
+    PushPathProtected(L, dottedName);
     ScriptFunction f;
     if (lua_isfunction(L, -1)) f = ToFunction(L, -1);
     lua_settop(L, top);
@@ -1083,18 +1149,26 @@ ScriptFunction Runtime::GetFunction(std::string_view dottedName, bool reportMiss
 }
 
 Value Runtime::GetValue(std::string_view dottedName) {
+    CallScope scope(core_);
     lua_State* L = core_->L;
     int top = lua_gettop(L);
-    PushPath(L, dottedName);
-    Value v = ToValue(L, -1);
+    PushPathProtected(L, dottedName);
+    Value v;
+    try {
+        v = ToValue(L, -1);
+    } catch (...) {
+        lua_settop(L, top);
+        throw;
+    }
     lua_settop(L, top);
     return v;
 }
 
 bool Runtime::IsTable(std::string_view dottedName) {
+    CallScope scope(core_);
     lua_State* L = core_->L;
     int top = lua_gettop(L);
-    PushPath(L, dottedName);
+    PushPathProtected(L, dottedName);
     bool t = lua_istable(L, -1);
     lua_settop(L, top);
     return t;

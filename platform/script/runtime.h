@@ -10,7 +10,9 @@
 //   script::ScriptFunction f = rt.GetFunction("Game.OnInitOK");
 //
 // Script errors throw script::ScriptException (text + traceback) and leave the
-// Lua stack as it was. Everything runs on the main thread; ScriptFunction
+// Lua stack as it was. A runtime destroyed from inside one of its own calls
+// (a script destroying the runtime's owner) keeps its state open until the
+// outermost call returns; then the state closes and handles test null. Everything runs on the main thread; ScriptFunction
 // handles may be dropped on any thread (see script_function.h).
 // No Lua headers here: lua_State is only named.
 #include <memory>
@@ -80,6 +82,8 @@ public:
     std::vector<Value> DoString(std::string_view code, const std::string& chunkName = "chunk");
     std::vector<Value> Require(const std::string& module);
 
+    // Dotted global names are looked up as scripts would (metatables run, in
+    // protected mode); an error raised there throws ScriptException.
     // A function by dotted global name ("Game.OnInitOK"); null when missing
     // (logged as "Lua function X not exists" when reportMiss).
     ScriptFunction GetFunction(std::string_view dottedName, bool reportMiss = false);

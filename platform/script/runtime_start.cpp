@@ -31,7 +31,7 @@ void Fire(std::weak_ptr<StateCore> weak, lua_State* co);
 
 engine::WaitHandle Schedule(StateCore* core, lua_State* co, Wait kind, double seconds) {
     engine::Player& player = engine::Player::Current();
-    std::weak_ptr<StateCore> weak = core->runtime->core();
+    std::weak_ptr<StateCore> weak = core->self;
     auto fn = [weak, co]() { Fire(weak, co); };
     auto& s = player.scheduler();
     switch (kind) {
@@ -62,6 +62,7 @@ void Fire(std::weak_ptr<StateCore> weak, lua_State* co) {
     }
     int ref = it->second.ref;
     core->waits.erase(it);
+    CallScope scope(core);
     lua_State* L = core->L;
     int status = lua_resume(co, 0);
     if (status != 0 && status != LUA_YIELD) {
@@ -131,6 +132,7 @@ void Runtime::RegisterWaits(engine::GameBehaviour* host) {
 
 void Runtime::Start() {
     if (started_) return;
+    CallScope scope(core_);
     lua_State* L = core_->L;
     int top = lua_gettop(L);
     lua_newtable(L);  // internals

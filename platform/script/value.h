@@ -100,4 +100,11 @@ private:
         v_;
 };
 
+// The trailing script arguments of a bound member, as many as the caller
+// gives (explicit nils kept): `Util.CallMethod("Game", "F", 1, 2)` fills
+// `values` with 1 and 2. A parameter of this type comes last.
+struct Varargs {
+    std::vector<Value> values;
+};
+
 }  // namespace script

@@ -2,10 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <limits>
 
 #include "platform/base/errors.h"
+#include "platform/engine/player.h"
+#include "platform/script/runtime.h"
+#include "platform/script/script_exception.h"
+
+void RegisterCoreBindings();
 
 using AppFramework::ByteBuffer;
 
@@ -131,4 +137,34 @@ TEST(ByteBufferTest, ReadPastTheEndFailsAndKeepsPosition) {
     EXPECT_THROW(r.ReadByte(), base::EndOfStreamException);
     EXPECT_THROW(r.ReadString(), base::EndOfStreamException);
     EXPECT_EQ(r.ReadBuffer(), "");
+}
+
+TEST(ByteBufferScripts, NoDataOrNilMakesAWriterBytesAReader) {
+    engine::Player player;
+    RegisterCoreBindings();
+    script::Runtime rt;
+    rt.BindClasses();
+    struct Case {
+        const char* code;
+        const char* hex;  // bytes of the result
+    };
+    const Case cases[] = {
+        {"local b = ByteBuffer.New(); b:WriteInt(1); return b:ToBytes()", "01000000"},
+        {"local b = ByteBuffer.New(nil); b:WriteInt(1); return b:ToBytes()", "01000000"},
+        {"local b = ByteBuffer(nil); b:WriteByte(7); return b:ToBytes()", "07"},
+        {"return ByteBuffer.New('\\3\\0abc'):ReadString()", "616263"},
+        {"return ByteBuffer.New(''):ReadBuffer()", ""},  // empty bytes: still a reader
+    };
+    for (const Case& c : cases) {
+        std::string bytes = rt.DoString(std::string("local ByteBuffer = AppFramework.ByteBuffer\n") + c.code)[0].AsString();
+        std::string hex;
+        for (unsigned char ch : bytes) {
+            char two[3];
+            std::snprintf(two, sizeof two, "%02X", ch);
+            hex += two;
+        }
+        EXPECT_EQ(hex, c.hex) << c.code;
+    }
+    EXPECT_THROW(rt.DoString("AppFramework.ByteBuffer.New(nil):ReadByte()"), script::ScriptException);
+    EXPECT_THROW(rt.DoString("AppFramework.ByteBuffer.New(''):WriteByte(1)"), script::ScriptException);
 }

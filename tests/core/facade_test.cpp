@@ -14,7 +14,11 @@
 #include "core/singleton.h"
 #include "core/view.h"
 #include "platform/engine/game_object.h"
+#include "platform/script/runtime.h"
+#include "platform/script/script_exception.h"
 #include "tests/core/spine_fixture.h"
+
+void RegisterCoreBindings();
 
 namespace {
 
@@ -327,6 +331,72 @@ TEST_F(FacadeTest, RecreatedAppViewIsSubscribedOnce) {
     auto* view = engine::GameObject::Create("Application")->AddComponent<AppView>();
     view->Awake();  // created again in place
     EXPECT_EQ(Controller::Instance()->ViewCommands(view), view->MessageList());
+}
+
+// ---- messages and views as scripts see them ----
+
+class ScriptMessageTest : public FacadeTest {
+protected:
+    ScriptMessageTest() {
+        RegisterCoreBindings();
+        rt.BindClasses();
+        rt.Start();
+    }
+    script::Runtime rt;
+};
+
+TEST_F(ScriptMessageTest, ScriptsReadAndWriteBodyAndType) {
+    rt.DoString(R"(
+        function Body(m) return m.Body end
+        function Set(m, body, kind) m.Body = body; m.Type = kind; return m.Type end
+    )");
+    script::ScriptFunction body = rt.GetFunction("Body");
+    script::ScriptFunction set = rt.GetFunction("Set");
+    struct Case {
+        MessageBody in;
+        script::Value seen;
+    };
+    const Case reads[] = {{MessageBody(), script::Value()},
+                          {MessageBody(std::string("text")), script::Value("text")},
+                          {MessageBody(5), script::Value(5)},
+                          {MessageBody(true), script::Value(true)}};
+    for (const Case& c : reads) {
+        Message m("n", c.in);
+        EXPECT_EQ(body.CallResult(static_cast<IMessage*>(&m)).ToString(), c.seen.ToString()) << c.in.ToString();
+    }
+
+    Message m("n");
+    EXPECT_EQ(set.CallResult(static_cast<IMessage*>(&m), "from script", "kind").AsString(), "kind");
+    ASSERT_NE(m.Body().As<std::string>(), nullptr);
+    EXPECT_EQ(*m.Body().As<std::string>(), "from script");
+    EXPECT_EQ(m.ToString(), "Notification Name: n\nBody:from script\nType:kind");
+    set.Call(static_cast<IMessage*>(&m), 2.5, "k2");
+    EXPECT_EQ(m.ToString(), "Notification Name: n\nBody:2.5\nType:k2");
+    EXPECT_EQ(body.CallResult(static_cast<IMessage*>(&m)).ToDouble(), 2.5);
+    set.Call(static_cast<IMessage*>(&m), script::Value(), script::Value());  // both back to null
+    EXPECT_FALSE(m.Body().has_value());
+    EXPECT_FALSE(m.Type().has_value());
+    rt.DoString("function Rename(m) m.Name = 'x' end");
+    EXPECT_THROW(rt.GetFunction("Rename").Call(static_cast<IMessage*>(&m)), script::ScriptException);
+    EXPECT_EQ(m.Name(), "n");
+}
+
+TEST_F(ScriptMessageTest, OnMessageFromScripts) {
+    auto* view = engine::GameObject::Create("Application")->AddComponent<AppView>();
+    rt.DoString(R"(
+        function Send(m) GameObject.Find('Application'):GetComponent('AppView'):OnMessage(m) end
+    )");
+    Message update(NotiConst::UPDATE_MESSAGE, std::string("status"));
+    rt.GetFunction("Send").Call(static_cast<IMessage*>(&update));
+    EXPECT_EQ(view->message, "status");
+    try {
+        rt.DoString("Send(nil)");
+        FAIL() << "no error";
+    } catch (const script::ScriptException& e) {
+        EXPECT_NE(e.message().find("Value cannot be null."), std::string::npos) << e.message();
+    }
+    EXPECT_EQ(view->message, "status");
+    EXPECT_THROW(view->OnMessage(nullptr), base::ArgumentNullException);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "core/app_facade.h"
 #include "core/lua_loader.h"
@@ -158,6 +159,104 @@ TEST_F(LuaManagerTest, LooperRaisesBeatsAndScriptWaitsRunOnTheManager) {
     lua->Close();
     player.Frame(0.02);
     ASSERT_TRUE(lua->loop.get() == nullptr);
+}
+
+TEST_F(LuaManagerTest, CallMethodFromScriptsTakesTrailingArguments) {
+    StartRuntime();
+    lua->DoFile("Logic/Game");
+    lua->lua->DoString(R"(
+        function Game.Args(...)
+            local t = { select('#', ...) }
+            for i = 1, select('#', ...) do t[#t + 1] = type((select(i, ...))) end
+            return table.concat(t, ',')
+        end
+    )");
+    struct Case {
+        const char* code;
+        const char* result;
+    };
+    const Case cases[] = {
+        {"return Util.CallMethod('Game', 'Args')[1]", "0"},
+        {"return Util.CallMethod('Game', 'Args', 7)[1]", "1,number"},
+        {"return Util.CallMethod('Game', 'Args', 7, 8)[1]", "2,number,number"},
+        {"return Util.CallMethod('Game', 'Args', {7, 8})[1]", "1,table"},
+        {"return Util.CallMethod('Game', 'Args', 1, nil, 'x')[1]", "3,number,nil,string"},
+        {"return tostring(Util.CallMethod('Game', 'Missing', 1))", "nil"},
+        // An object first: the reflection form, its arguments trailing too.
+        {"local b = AppFramework.ByteBuffer.New(); Util.CallMethod(b, 'WriteInt', 256, 5.0)\n"
+         "return tostring(#b:ToBytes())",
+         "4"},
+        {"local b = AppFramework.ByteBuffer.New(); return tostring(Util.CallMethod(b, 'Nope', 256, 1, 2))", "nil"},
+        {"return tostring(Util.CallMethod(nil, 'WriteInt', 256))", "nil"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(lua->lua->DoString(std::string("local Util = AppFramework.Util\n") + c.code)[0].AsString(), c.result)
+            << c.code;
+}
+
+TEST_F(LuaManagerTest, StrictGlobalsMakeAMissingModuleAScriptError) {
+    StartRuntime();
+    lua->DoFile("Logic/Game");
+    lua->lua->DoString("setmetatable(_G, { __index = function(_, k) error('undeclared ' .. tostring(k), 2) end })");
+    EXPECT_FALSE(Util::CallMethod("Game", "Missing"));  // Game exists: a plain miss
+    const int top = lua->lua->GetTop();
+    for (int i = 0; i < 3; ++i) {
+        try {
+            Util::CallMethod("NetClientLua", "Destroy");
+            ADD_FAILURE() << "no error";
+        } catch (const script::ScriptException& e) {
+            EXPECT_NE(e.message().find("undeclared NetClientLua"), std::string::npos) << e.message();
+        }
+        EXPECT_EQ(lua->lua->GetTop(), top);
+    }
+    auto two = Util::CallMethod("Game", "Pair", {Value(1)});
+    ASSERT_TRUE(two);
+    EXPECT_EQ(two->size(), 2u);
+}
+
+TEST_F(LuaManagerTest, DestroyingTheHostFromAScriptClosesOnceTheCallReturns) {
+    struct Case {
+        const char* name;
+        std::function<void()> trigger;
+    };
+    const Case cases[] = {
+        {"call by name",
+         [&] {
+             auto r = Util::CallMethod("Game", "Kill");
+             ASSERT_TRUE(r);
+             EXPECT_EQ((*r)[0].AsString(), "went on");
+         }},
+        {"chunk", [&] { EXPECT_EQ(lua->lua->DoString("return Game.Kill()")[0].AsString(), "went on"); }},
+        {"update beat",
+         [&] {
+             lua->lua->DoString("UpdateBeat:Add(function() Game.Kill() end)");
+             player.Frame(0.02);
+         }},
+        {"script wait",
+         [&] {
+             lua->lua->DoString("coroutine.wrap(function() coroutine.wait(0.01); Game.Kill() end)()");
+             player.Frame(0.02);
+         }},
+    };
+    bool first = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!first) {
+            AppFacade::ResetForTests();
+            app = engine::GameObject::Create("Application");
+            lua = app->AddComponent<LuaManager>();
+            AppFacade::Instance()->AddManager(AppFramework::ManagerName::Lua, lua);
+        }
+        first = false;
+        StartRuntime();
+        lua->DoFile("Logic/Game");
+        lua->lua->DoString(
+            "function Game.Kill() Object.DestroyImmediate(GameObject.Find('Application')); return 'went on' end");
+        c.trigger();
+        EXPECT_EQ(engine::GameObject::Find("Application"), nullptr);
+        EXPECT_FALSE(Util::CallMethod("Game", "Pair"));
+        player.Frame(0.02);
+    }
 }
 
 }  // namespace

@@ -44,6 +44,20 @@ struct Counter {
 };
 int Counter::created = 0;
 
+// What trailing arguments arrived: "var:<count>" then each one's kind.
+std::string Trailing(const script::Varargs& rest) {
+    std::string s = "var:" + std::to_string(rest.values.size());
+    for (const Value& v : rest.values) {
+        switch (v.kind()) {
+            case Value::Kind::Nil: s += ",nil"; break;
+            case Value::Kind::String: s += "," + v.AsString(); break;
+            case Value::Kind::Array: s += ",array" + std::to_string(v.AsArray().size()); break;
+            default: s += v.IsNumber() ? "," + v.ToString() : ",other";
+        }
+    }
+    return s;
+}
+
 struct Special : Counter {
     int Extra() const { return value * 10; }
 };
@@ -74,6 +88,10 @@ void Bind() {
         .Field("mood", &Counter::mood)
         .Property("Double", [](const Counter& c) { return c.value * 2; })
         .StaticMethod("Twice", &Counter::Twice)
+        .StaticMethod("Pick", [](int) { return std::string("int"); })
+        .StaticMethod("Pick", [](int, int) { return std::string("two"); })
+        .StaticMethod("Pick", [](const std::string&, script::Varargs rest) { return Trailing(rest); })
+        .Method("Rest", [](Counter& c, int n, const script::Varargs& rest) { return c.value + n + static_cast<int>(rest.values.size()); })
         .StaticField("created", &Counter::created)
         .Constant("Limit", 99);
     script::Class<Special, Counter>("Test.Special").Constructor<>().Method("Extra", &Special::Extra);
@@ -106,6 +124,32 @@ TEST_F(ClassTest, ConstructorsMethodsAndOverloads) {
     EXPECT_EQ(Eval("return Test.Counter():Which(nil, 1)").AsString(), "nil");
     EXPECT_EQ(Eval("return Test.Counter():Which(4, 1)").AsString(), "value");
     EXPECT_THROW(Eval("return Test.Counter():Which()"), ScriptException);
+}
+
+TEST_F(ClassTest, TrailingArgumentsAndTheirOverloads) {
+    struct Case {
+        const char* call;
+        const char* result;
+    };
+    const Case cases[] = {
+        {"Test.Counter.Pick(1)", "int"},               // exact count wins over trailing arguments
+        {"Test.Counter.Pick(1, 2)", "two"},
+        {"Test.Counter.Pick('a')", "var:0"},           // none given
+        {"Test.Counter.Pick('a', 2)", "var:1,2"},      // the exact (int, int) does not fit a text
+        {"Test.Counter.Pick('a', 1, nil, 'z')", "var:3,1,nil,z"},  // explicit nils kept
+        {"Test.Counter.Pick('a', {7, 8})", "var:1,array2"},       // a table stays one argument
+    };
+    for (const Case& c : cases) EXPECT_EQ(Eval(std::string("return ") + c.call).AsString(), c.result) << c.call;
+    EXPECT_THROW(Eval("return Test.Counter.Pick()"), ScriptException);
+    EXPECT_EQ(Eval("return Test.Counter(10):Rest(1, 'a', 'b')").ToDouble(), 13);
+    EXPECT_THROW(Eval("return Test.Counter(10):Rest()"), ScriptException);
+
+    // The same choice by reflection.
+    const script::ClassInfo* c = script::Registry::Global().Find("Test.Counter");
+    std::vector<Value> text{Value("a"), Value(1), Value()};
+    EXPECT_EQ(c->CallStatic("Pick", text).AsString(), "var:2,1,nil");
+    std::vector<Value> one{Value(1)};
+    EXPECT_EQ(c->CallStatic("Pick", one).AsString(), "int");
 }
 
 TEST_F(ClassTest, PropertiesFieldsStaticsEnums) {

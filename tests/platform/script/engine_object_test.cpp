@@ -96,19 +96,37 @@ TEST_F(EngineObjectTest, LooperBeatsAndWaits) {
 }
 
 TEST_F(EngineObjectTest, LooperWithoutBeatTablesRemovesItself) {
-    rt.DoString("UpdateBeat = nil");
-    std::vector<std::string> errors;
-    engine::Debug::messageReceived().Add([&](const std::string& m, const std::string&, engine::LogType t) {
-        if (t == engine::LogType::Error || t == engine::LogType::Exception) errors.push_back(m);
-    });
-    auto* looper = host->AddComponent<script::Looper>();
-    looper->SetRuntime(&rt);
-    engine::Ref<script::Looper> ref(looper);
-    player.Frame(0.02);
-    player.Frame(0.02);
-    EXPECT_FALSE(ref);
-    ASSERT_FALSE(errors.empty());
-    EXPECT_NE(errors[0].find("Lua table UpdateBeat not exists"), std::string::npos);
+    struct Case {
+        const char* setup;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"UpdateBeat = nil", "Lua table UpdateBeat not exists"},
+        // Strict globals: the lookup itself raises the script's error.
+        {"LateUpdateBeat = nil; setmetatable(_G, {__index = function(_, k) error('undeclared ' .. k) end})",
+         "undeclared LateUpdateBeat"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setup);
+        Runtime local;
+        local.Start();
+        local.DoString(c.setup);
+        std::vector<std::string> errors;
+        int sub = engine::Debug::messageReceived().Add([&](const std::string& m, const std::string&, engine::LogType t) {
+            if (t == engine::LogType::Error || t == engine::LogType::Exception) errors.push_back(m);
+        });
+        auto* looper = host->AddComponent<script::Looper>();
+        looper->SetRuntime(&local);
+        engine::Ref<script::Looper> ref(looper);
+        const int top = local.GetTop();
+        player.Frame(0.02);
+        player.Frame(0.02);
+        engine::Debug::messageReceived().Remove(sub);
+        EXPECT_FALSE(ref);
+        EXPECT_EQ(local.GetTop(), top);
+        ASSERT_FALSE(errors.empty());
+        EXPECT_NE(errors[0].find(c.error), std::string::npos) << errors[0];
+    }
 }
 
 TEST_F(EngineObjectTest, BeatErrorsAreReportedAndTheNextFrameRuns) {

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <thread>
 
 #include "platform/engine/log.h"
 #include "platform/engine/player.h"
+#include "platform/script/class.h"
 #include "platform/script/script_exception.h"
 
 namespace {
@@ -141,6 +144,91 @@ TEST(RuntimeErrors, SyntaxAndRuntimeErrorsThrow) {
         EXPECT_NE(e.message().find("attempt to index"), std::string::npos);
     }
     EXPECT_EQ(rt.GetTop(), top);
+}
+
+TEST(RuntimeLookups, ErrorsInsideALookupAreScriptErrorsAndKeepTheStack) {
+    engine::Player player;
+    Runtime rt;
+    rt.DoString(R"(
+        local Base = { Hello = function() return 'hi' end }
+        Game = setmetatable({}, { __index = Base })
+        setmetatable(_G, { __index = function(_, k) error('undeclared global ' .. tostring(k), 2) end })
+    )");
+    // Names are looked up as scripts see them, metatables included.
+    ScriptFunction hello = rt.GetFunction("Game.Hello");
+    ASSERT_TRUE(hello);
+    EXPECT_EQ(hello.CallResult().AsString(), "hi");
+    EXPECT_TRUE(rt.IsTable("Game"));
+    EXPECT_FALSE(rt.GetFunction("Game.Missing"));  // a plain miss is still null
+
+    const int top = rt.GetTop();
+    const std::function<void()> lookups[] = {[&] { rt.GetFunction("Missing.F", true); },
+                                             [&] { rt.GetValue("Missing"); },
+                                             [&] { rt.IsTable("Missing.T"); }};
+    for (int round = 0; round < 3; ++round)
+        for (const auto& lookup : lookups) {
+            try {
+                lookup();
+                ADD_FAILURE() << "no error";
+            } catch (const ScriptException& e) {
+                EXPECT_NE(e.message().find("undeclared global Missing"), std::string::npos) << e.message();
+            }
+            EXPECT_EQ(rt.GetTop(), top);
+        }
+}
+
+// A runtime destroyed by the script it is running (a script destroying the
+// runtime's owner) closes its state only once the outermost call returns.
+std::unique_ptr<Runtime>* victim = nullptr;
+
+void BindCloser() {
+    if (!script::Registry::Global().FirstTime("runtime_test")) return;
+    struct Closer {};
+    script::Class<Closer>("Test.Closer")
+        .StaticMethod("Close", [] { victim->reset(); })
+        .StaticMethod("Through", [](script::ScriptFunction f) { return f.CallResult().ToString(); });
+}
+
+TEST(RuntimeClose, DestroyedInsideItsOwnCallClosesWhenTheCallReturns) {
+    engine::Player player;
+    BindCloser();
+    struct Case {
+        const char* code;
+        const char* result;  // nullptr: a script error
+    };
+    const Case cases[] = {
+        {"Test.Closer.Close(); return 'went on'", "went on"},
+        {"local r = Test.Closer.Through(function() Test.Closer.Close(); return 'inner' end); return r .. ' outer'",
+         "inner outer"},
+        {"Test.Closer.Close(); error('late error')", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        auto rt = std::make_unique<Runtime>();
+        victim = &rt;
+        rt->BindClasses();
+        rt->DoString(std::string("function Run() ") + c.code + " end");
+        ScriptFunction run = rt->GetFunction("Run");
+        if (c.result) {
+            auto r = run.Invoke({});
+            ASSERT_EQ(r.size(), 1u);
+            EXPECT_EQ(r[0].AsString(), c.result);
+        } else {
+            EXPECT_THROW(run.Invoke({}), ScriptException);
+        }
+        EXPECT_EQ(rt, nullptr);
+        EXPECT_TRUE(run.IsNull());  // the state is closed now
+        EXPECT_THROW(run.Call(), ScriptException);
+    }
+    // Straight from a chunk too.
+    auto rt = std::make_unique<Runtime>();
+    victim = &rt;
+    rt->BindClasses();
+    Runtime* raw = rt.get();
+    auto r = raw->DoString("Test.Closer.Close(); return 1 + 1");
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].ToDouble(), 2);
+    victim = nullptr;
 }
 
 }  // namespace

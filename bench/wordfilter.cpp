@@ -1,5 +1,6 @@
 // The word filter against its literal algorithm, on a generated table shaped
-// like the real one: chat lines of 20-200 units and a 4,096-unit text.
+// like the real one: chat lines of 20-200 units, a 4,096-unit text, and long
+// texts of one single-letter entry repeated (every unit masked, one pass each).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -19,6 +20,8 @@ struct Data {
     std::vector<std::u16string> table16 = qorv_test::ToUtf16Table(table);
     std::vector<std::string> lines;
     std::string longText;
+    std::string repeat10K;   // a single-letter entry 10,000 times
+    std::string repeat100K;  // the same 100,000 times (too slow for the literal form)
 
     Data() {
         std::mt19937 rng(1234);
@@ -28,6 +31,12 @@ struct Data {
         text.resize(4096);
         if (text.back() >= 0xD800 && text.back() <= 0xDBFF) text.back() = u'.';
         longText = base::text::ToUtf8(text);
+        for (const std::string& e : table) {
+            if (base::text::Utf16Length(e) != 1) continue;
+            for (int i = 0; i < 100000; ++i) repeat100K += e;
+            repeat10K = repeat100K.substr(0, e.size() * 10000);
+            break;
+        }
     }
 };
 
@@ -60,11 +69,17 @@ void BM_Chat_WordFilter(benchmark::State& s) { Ours(s, D().lines); }
 void BM_Chat_Literal(benchmark::State& s) { Reference(s, D().lines); }
 void BM_Text4K_WordFilter(benchmark::State& s) { Ours(s, {D().longText}); }
 void BM_Text4K_Literal(benchmark::State& s) { Reference(s, {D().longText}); }
+void BM_Repeat10K_WordFilter(benchmark::State& s) { Ours(s, {D().repeat10K}); }
+void BM_Repeat10K_Literal(benchmark::State& s) { Reference(s, {D().repeat10K}); }
+void BM_Repeat100K_WordFilter(benchmark::State& s) { Ours(s, {D().repeat100K}); }
 
 BENCHMARK(BM_Chat_WordFilter);
 BENCHMARK(BM_Chat_Literal);
 BENCHMARK(BM_Text4K_WordFilter);
 BENCHMARK(BM_Text4K_Literal);
+BENCHMARK(BM_Repeat10K_WordFilter)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Repeat10K_Literal)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Repeat100K_WordFilter)->Unit(benchmark::kMillisecond);
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -79,6 +94,7 @@ public:
 bool Agree() {
     std::vector<std::string> inputs = D().lines;
     inputs.push_back(D().longText);
+    inputs.push_back(D().repeat10K);
     int hits = 0;
     for (const std::string& in : inputs) {
         std::string a, b;
@@ -109,6 +125,7 @@ int main(int argc, char** argv) {
     };
     ratio("BM_Chat_WordFilter", "BM_Chat_Literal");
     ratio("BM_Text4K_WordFilter", "BM_Text4K_Literal");
+    ratio("BM_Repeat10K_WordFilter", "BM_Repeat10K_Literal");
     benchmark::Shutdown();
     return 0;
 }

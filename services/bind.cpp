@@ -1,6 +1,8 @@
 // Script bindings of the services folder: the INI reader's script wrapper.
 // The host calls RegisterServicesBindings() once at start-up (it is idempotent).
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "core/util.h"
 #include "platform/engine/bundle_file.h"
@@ -16,7 +18,16 @@ void RegisterServicesBindings() {
         .Method("Load", &IniEnumData::Load)
         .Method("LoadFromLua", &IniEnumData::LoadFromLua)  // nil asset: ArgumentNullException
         .Method("Destroy", &IniEnumData::Destroy)
-        .Method("GetValue", &IniEnumData::GetValue)
+        // A nil or absent default gives nil back, as a missing value should.
+        .Method("GetValue",
+                [](IniEnumData& self, const std::string& sectionName, const std::string& key,
+                   std::optional<std::string> defaultValue) -> std::optional<std::string> {
+                    if (defaultValue) return self.GetValue(sectionName, key, *defaultValue);
+                    return self.GetValue(sectionName, key);
+                })
+        .Method("GetValue", [](IniEnumData& self, const std::string& sectionName, const std::string& key) {
+            return self.GetValue(sectionName, key);
+        })
         .Field("m_cfgName", &IniEnumData::m_cfgName);
 
     // AppFramework.Util.getIniEnumData (bound by the core folder) hands out the

@@ -20,8 +20,16 @@ bool IniEnumData::LoadFromLua(const engine::TextAsset* ta) {
 
 std::string IniEnumData::GetValue(const std::string& sectionName, const std::string& key,
                                   const std::string& defaultValue) const {
+    return GetValue(sectionName, key).value_or(defaultValue);
+}
+
+std::optional<std::string> IniEnumData::GetValue(const std::string& sectionName, const std::string& key) const {
     if (!ini) throw base::InvalidOperationException("IniEnumData.GetValue: call Load first");
-    return ini->GetValue(sectionName, key, defaultValue);
+    const IniSection* section = ini->GetSection(sectionName);
+    if (!section) return std::nullopt;
+    const auto it = section->KV().find(key);
+    if (it == section->KV().end()) return std::nullopt;
+    return it->second;
 }
 
 void IniEnumData::Destroy() {}

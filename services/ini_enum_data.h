@@ -2,6 +2,7 @@
 // The scripts' handle on INI-style configuration: Load, then LoadFromLua with
 // a text asset, then GetValue.
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "services/ini_file.h"
@@ -23,6 +24,9 @@ public:
     // The value, or `defaultValue`; before Load base::InvalidOperationException.
     std::string GetValue(const std::string& sectionName, const std::string& key,
                          const std::string& defaultValue) const;
+    // Without a default: the value, or nothing when the section (ignoring
+    // case) or the key is absent. The scripts' nil default lands here.
+    std::optional<std::string> GetValue(const std::string& sectionName, const std::string& key) const;
     // Does nothing.
     virtual void Destroy();
 

@@ -29,7 +29,9 @@ public:
 
     // The storage; empty means "no buffer yet". May be longer than `size`.
     std::vector<T> buffer;
-    // Items in use, at the start of `buffer`.
+    // Items in use, at the start of `buffer`. Callers may set it; operations
+    // that reach into the buffer with it throw base::InvalidOperationException
+    // when it is negative or longer than the buffer.
     int size = 0;
 
     // Slot i of the buffer, bounded by the buffer, not by `size`.
@@ -47,7 +49,10 @@ public:
     class Enumerator {
     public:
         explicit Enumerator(BetterList* list) : list_(list) {}
-        T& operator*() const { return list_->buffer[static_cast<size_t>(i_)]; }
+        T& operator*() const {
+            if (i_ >= list_->Length()) list_->ThrowBadSize("GetEnumerator");
+            return list_->buffer[static_cast<size_t>(i_)];
+        }
         Enumerator& operator++() { ++i_; return *this; }
         bool operator!=(Sentinel) const { return !list_->buffer.empty() && i_ < list_->size; }
     private:
@@ -66,6 +71,7 @@ public:
     }
 
     void Add(T item) {
+        CheckSize("Add");
         if (buffer.empty() || size == Length()) AllocateMore(1, false);
         buffer[static_cast<size_t>(size)] = std::move(item);
         ++size;
@@ -75,6 +81,8 @@ public:
     void AddRange(const std::vector<T>& collection, int rangeCount) { InsertRange(size, &collection, rangeCount); }
 
     void AddRange(const BetterList& temp) {
+        CheckSize("AddRange");
+        temp.CheckSize("AddRange");
         const int n = temp.size;
         if (n <= 0) return;
         // An empty list has no buffer to resize: grow it first.
@@ -88,6 +96,7 @@ public:
     }
 
     void Insert(int index, T item) {
+        CheckSize("Insert");
         if (buffer.empty() || size == Length()) AllocateMore(1, false);
         if (index >= 0 && index < size) {
             for (int i = size; i > index; --i) buffer[static_cast<size_t>(i)] = std::move(buffer[static_cast<size_t>(i - 1)]);
@@ -110,6 +119,7 @@ public:
 
     void InsertRange(int index, int collectionStartIndex, const std::vector<T>* collection, int rangeCount) {
         if (!collection) return;
+        CheckSize("InsertRange");
         if (static_cast<unsigned>(index) > static_cast<unsigned>(size))
             throw base::ArgumentOutOfRangeException("BetterList.InsertRange: index is out of range");
         if (static_cast<unsigned>(collectionStartIndex) > static_cast<unsigned>(size))
@@ -140,6 +150,7 @@ public:
 
     int IndexOf(const T& item) const {
         if (buffer.empty()) return -1;
+        CheckSize("IndexOf");
         for (int i = 0; i < size; ++i)
             if (buffer[static_cast<size_t>(i)] == item) return i;
         return -1;
@@ -153,14 +164,18 @@ public:
     }
 
     void RemoveAt(int index) {
-        if (index < 0 || buffer.empty() || index >= size) return;
+        if (index < 0 || buffer.empty()) return;
+        CheckSize("RemoveAt");
+        if (index >= size) return;
         --size;
         for (int i = index; i < size; ++i) buffer[static_cast<size_t>(i)] = std::move(buffer[static_cast<size_t>(i + 1)]);
         buffer[static_cast<size_t>(size)] = T();
     }
 
     T Pop() {
-        if (buffer.empty() || size == 0) return T();
+        if (buffer.empty()) return T();
+        CheckSize("Pop");
+        if (size == 0) return T();
         --size;
         T item = std::move(buffer[static_cast<size_t>(size)]);
         buffer[static_cast<size_t>(size)] = T();
@@ -175,6 +190,7 @@ public:
     }
 
     void Trim() {
+        CheckSize("Trim");
         if (size > 0) {
             if (size < Length()) {
                 std::vector<T> exact(buffer.begin(), buffer.begin() + size);
@@ -186,14 +202,26 @@ public:
     }
 
     // Bubble sort that restarts near the first change; equal items never swap.
+    // A comparer that never says both "a after b" and "b after a" needs at most
+    // size * (size - 1) / 2 swaps (each one undoes one out-of-order pair); one
+    // that does (say > 0 for equal items) would swap for ever, so past that
+    // many swaps this throws base::InvalidOperationException, the items kept
+    // in some order.
     void Sort(const CompareFunc& comparer) {
         if (!comparer) throw base::ArgumentNullException("BetterList.Sort: comparer is null");
+        CheckSize("Sort");
+        const int64_t maxSwaps = static_cast<int64_t>(size) * (static_cast<int64_t>(size) - 1) / 2;
+        int64_t swaps = 0;
         int start = 0;
         for (;;) {
             bool changed = false;
             int next = start;
             for (int i = start; i < size - 1; ++i) {
                 if (comparer(buffer[static_cast<size_t>(i)], buffer[static_cast<size_t>(i + 1)]) > 0) {
+                    if (++swaps > maxSwaps)
+                        throw base::InvalidOperationException(
+                            "BetterList.Sort: the comparer is inconsistent (it puts an item after another and "
+                            "that one after it, for instance > 0 for equal items)");
                     std::swap(buffer[static_cast<size_t>(i)], buffer[static_cast<size_t>(i + 1)]);
                     changed = true;
                 } else if (!changed) {
@@ -213,6 +241,15 @@ public:
 
 private:
     int Length() const { return static_cast<int>(buffer.size()); }
+
+    [[noreturn]] void ThrowBadSize(const char* operation) const {
+        throw base::InvalidOperationException(std::string("BetterList.") + operation + ": size " +
+                                              std::to_string(size) + " is outside the buffer of " +
+                                              std::to_string(Length()));
+    }
+    void CheckSize(const char* operation) const {
+        if (size < 0 || size > Length()) ThrowBadSize(operation);
+    }
 
     void CheckSlot(int i) const {
         if (i < 0 || i >= Length())

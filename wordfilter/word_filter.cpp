@@ -7,12 +7,14 @@
 #include <string_view>
 #include <utility>
 
+#include "bundles/apk_file_system.h"
+#include "logging/log_system.h"
 #include "platform/base/errors.h"
 #include "platform/base/file.h"
+#include "platform/base/stream.h"
 #include "platform/base/text.h"
 #include "platform/base/text_reader.h"
 #include "platform/engine/application.h"
-#include "platform/engine/log.h"
 
 namespace {
 
@@ -65,6 +67,29 @@ State& S() {
     return state;
 }
 
+// Where the packer puts the table: the package's data folder, which inside an
+// apk lies under "assets/".
+constexpr const char* kTableFolder = "data/wordfilter";
+constexpr const char* kTableName = "words.txt";
+
+// On Android the data path is the apk itself.
+bool TableInPackage() {
+    return !S().tablePath && engine::Application::platform() == engine::RuntimePlatform::Android;
+}
+
+std::vector<std::string> LoadPackagedTable() {
+    const std::string& apk = engine::Application::dataPath();
+    const BundleSolutionSDK::Android::APKFileSystem package(kTableFolder, apk);
+    if (!package.Exists(kTableName))
+        throw base::FileNotFoundException("no stored entry assets/" + std::string(kTableFolder) + "/" + kTableName +
+                                          " in the package " + apk);
+    const std::unique_ptr<base::Stream> in = package.OpenRead(kTableName);
+    std::vector<uint8_t> bytes(static_cast<size_t>(in->Length()));
+    if (!bytes.empty() && !in->ReadFull(bytes.data(), static_cast<int64_t>(bytes.size())))
+        throw base::EndOfStreamException();
+    return base::SplitLines(base::DecodeText(bytes));
+}
+
 void EnsureLoaded() {
     State& s = S();
     if (s.loaded) return;
@@ -73,11 +98,14 @@ void EnsureLoaded() {
     std::string path = "(no path)";
     try {
         path = WordFilter::TablePath();
-        s.filters = WordFilter::LoadTable(path);
+        s.filters = TableInPackage() ? LoadPackagedTable() : WordFilter::LoadTable(path);
     } catch (const std::exception& e) {
-        // Without a table nothing matches; say so once instead of failing every call.
+        // Without a table nothing matches; say so once instead of failing every
+        // call. The system log reaches the launch's log file even where the
+        // engine log is switched off.
         s.filters.clear();
-        engine::Debug::LogError(std::string("WordFilter: cannot read the word table \"") + path + "\": " + e.what());
+        com::Log::plugin::log::LogSystem::Error(std::string("WordFilter: cannot read the word table \"") + path +
+                                                "\": " + e.what());
     }
 }
 
@@ -139,11 +167,12 @@ private:
 
 // Finds `word` in the folded text: each letter at the first place after the
 // previous one, at most deep + 1 units further on. No second attempt from a
-// later first letter.
-bool Match(std::u16string_view text, const char16_t* word, size_t length, int64_t deep, size_t& first,
-           size_t& last) {
+// later first letter. The first letter is looked for from `from` on: callers
+// pass a place before which the text cannot hold it.
+bool Match(std::u16string_view text, const char16_t* word, size_t length, int64_t deep, size_t from,
+           size_t& first, size_t& last) {
     const size_t n = text.size();
-    size_t start = 0;
+    size_t start = from;
     for (size_t k = 0; k < length; ++k) {
         if (start >= n) return false;
         size_t end = n;
@@ -196,7 +225,14 @@ bool WordFilter::filter(const std::string& content, std::string& result_str, int
         const size_t cap = text.size() + 1;
         size_t passes = 0;
         size_t first = 0, last = 0;
-        while (Match(folded, letters, w.length, filter_deep, first, last)) {
+        // Every pass finds the same first letter that a search from the start
+        // would: nothing before `first` holds it (this pass found it first
+        // there), and the masked stretch cannot either unless the mask has that
+        // unit. So the next pass resumes after the stretch, or at `first` when
+        // the mask has that unit. Without this, long texts cost quadratic time.
+        const bool maskHasFirstLetter = foldedMask.find(letters[0]) != std::u16string::npos;
+        size_t from = 0;
+        while (Match(folded, letters, w.length, filter_deep, from, first, last)) {
             if (check_only) {
                 result_str = base::text::ToUtf8(text);
                 return true;
@@ -226,6 +262,7 @@ bool WordFilter::filter(const std::string& content, std::string& result_str, int
                 text.replace(first, span, m);
                 folded.replace(first, span, fm);
             }
+            from = maskHasFirstLetter ? first : first + span * mask.size();
             if (!maskPresent) {
                 for (char16_t u : foldedMask) present.Add(u);
                 maskPresent = true;
@@ -262,7 +299,11 @@ std::string WordFilter::TablePath() {
     return s.tablePath ? *s.tablePath : DefaultTablePath();
 }
 
-std::string WordFilter::DefaultTablePath() { return engine::Application::dataPath() + "/wordfilter/words.txt"; }
+std::string WordFilter::DefaultTablePath() {
+    if (engine::Application::platform() == engine::RuntimePlatform::Android)
+        return "jar:file://" + engine::Application::dataPath() + "!/assets/" + kTableFolder + "/" + kTableName;
+    return engine::Application::dataPath() + "/wordfilter/" + kTableName;
+}
 
 std::vector<std::string> WordFilter::LoadTable(const std::string& path) {
     return base::SplitLines(base::file::ReadAllText(path));

@@ -9,8 +9,11 @@
 //
 // The table is data: a UTF-8 text file, one entry per line, empty lines being
 // empty entries (they never match), order kept. It is read on first use from
-// TablePath(), by default "<data path>/wordfilter/words.txt"; the scripts can
-// replace it through `s_filters`.
+// TablePath(), by default "<data path>/wordfilter/words.txt"; on Android, where
+// the data path is the apk, by default from the package's stored entry
+// "assets/data/wordfilter/words.txt". The scripts can replace the table
+// through `s_filters`. A table that cannot be read is reported once through
+// the system log and matches nothing.
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -34,9 +37,10 @@ public:
     static void SetFilters(std::vector<std::string> filters);
 
     // The table file. Setting the path drops the table in use, so the next use
-    // reads the new file.
+    // reads the new file; a path set here is always a plain file, on Android too.
     static void SetTablePath(std::string path);
     static std::string TablePath();
+    // On Android the package entry, as "jar:file://<apk>!/assets/data/wordfilter/words.txt".
     static std::string DefaultTablePath();
 
     // Entries of a table file (BOM detected, LF, CR or CRLF line ends).

@@ -1,10 +1,12 @@
 // IniEnumData and AppFramework.Util.getIniEnumData as the scripts see them.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/util.h"
+#include "platform/base/errors.h"
 #include "platform/engine/bundle_file.h"
 #include "platform/engine/player.h"
 #include "platform/script/runtime.h"
@@ -56,6 +58,48 @@ TEST_F(IniBindTest, ScriptsReadATextAssetBySectionAndKey) {
     EXPECT_EQ(r[1].AsString(), "none");  // keys compare exactly
     EXPECT_EQ(r[2].AsString(), "config.txt");
     EXPECT_EQ(r[3].AsString(), "pet.ini");
+}
+
+TEST_F(IniBindTest, ANilOrAbsentDefaultGivesNil) {
+    struct Case {
+        const char* name;
+        const char* call;
+        const char* expected;  // nullptr: nil
+    };
+    const std::vector<Case> cases = {
+        {"no such key, nil default", "d:GetValue('Main', 'speed', nil)", nullptr},
+        {"no such key, no default", "d:GetValue('Main', 'speed')", nullptr},
+        {"no such section, nil default", "d:GetValue('Other', 'Speed', nil)", nullptr},
+        {"no such section, no default", "d:GetValue('Other', 'Speed')", nullptr},
+        {"found, nil default", "d:GetValue('MAIN', 'Speed', nil)", "5"},
+        {"found, no default", "d:GetValue('main', 'Speed')", "5"},
+        {"empty value is not nil", "d:GetValue('Main', 'Empty')", ""},
+        {"text default", "d:GetValue('Main', 'speed', 'd')", "d"},
+        {"empty default stays empty", "d:GetValue('Main', 'speed', '')", ""},
+    };
+    engine::TextAsset text("Assets/_Resource/Config/game.txt", Bytes("[Main]\nSpeed = 5\nEmpty =\n"));
+    for (const Case& c : cases) {
+        auto r = WithAsset(std::string("local d = IniEnumData() d:Load() d:LoadFromLua(ta)\n"
+                                       "local v = ") + c.call + "\nreturn v == nil, v",
+                           &text);
+        ASSERT_EQ(r.size(), 2u) << c.name;
+        EXPECT_EQ(r[0].AsBool(), c.expected == nullptr) << c.name;
+        if (c.expected) {
+            EXPECT_EQ(r[1].AsString(), c.expected) << c.name;
+        }
+    }
+    // The same lookups from C++.
+    IniEnumData d;
+    d.Load();
+    d.LoadFromLua(&text);
+    EXPECT_EQ(d.GetValue("main", "Speed"), std::optional<std::string>("5"));
+    EXPECT_EQ(d.GetValue("Main", "speed"), std::nullopt);
+    EXPECT_EQ(d.GetValue("Main", "speed", "d"), "d");
+    EXPECT_EQ(d.GetValue("Main", "Empty", "d"), "");
+    // Before Load both forms fail as before.
+    IniEnumData fresh;
+    EXPECT_THROW(fresh.GetValue("Main", "Speed"), base::InvalidOperationException);
+    EXPECT_FALSE(rt_.DoString("return pcall(IniEnumData().GetValue, IniEnumData(), 'Main', 'Speed')")[0].AsBool());
 }
 
 TEST_F(IniBindTest, BadCallsAndBadTextRaiseScriptErrors) {

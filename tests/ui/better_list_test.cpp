@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
+#include <functional>
+#include <random>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/base/errors.h"
 
@@ -219,4 +224,134 @@ TEST_F(BetterListTest, EnumerationReadsSizeAtEachStep) {
         if (v == 2) list.size = 3;
     }
     EXPECT_EQ(seen, (std::vector<int>{1, 2, 3}));
+}
+
+namespace {
+
+// The sort as plainly written, with no bound: what a consistent comparer must
+// still get.
+void PlainSort(std::vector<int>& items, const std::function<int(const int&, const int&)>& comparer) {
+    const int size = static_cast<int>(items.size());
+    int start = 0;
+    for (;;) {
+        bool changed = false;
+        int next = start;
+        for (int i = start; i < size - 1; ++i) {
+            if (comparer(items[static_cast<size_t>(i)], items[static_cast<size_t>(i + 1)]) > 0) {
+                std::swap(items[static_cast<size_t>(i)], items[static_cast<size_t>(i + 1)]);
+                changed = true;
+            } else if (!changed) {
+                next = i == 0 ? 0 : i - 1;
+            }
+        }
+        if (!changed) break;
+        start = next;
+    }
+}
+
+}  // namespace
+
+TEST_F(BetterListTest, SortWithAnInconsistentComparerEnds) {
+    struct Case {
+        const char* name;
+        std::vector<int> items;
+        std::function<int(const int&, const int&)> comparer;
+    };
+    const auto afterWhenNotLess = [](const int& a, const int& b) { return a >= b ? 1 : -1; };
+    const std::vector<Case> cases = {
+        {"equal pair, >= says after", {7, 7}, afterWhenNotLess},
+        {"duplicates among others", {3, 1, 2, 2, 5, 1}, afterWhenNotLess},
+        {"always after", {1, 2, 3, 4}, [](const int&, const int&) { return 1; }},
+        {"one item still fine", {4}, [](const int&, const int&) { return 1; }},
+    };
+    for (const Case& c : cases) {
+        BetterList<int> list;
+        for (int v : c.items) list.Add(v);
+        try {
+            list.Sort(c.comparer);
+        } catch (const base::InvalidOperationException&) {
+        }
+        std::vector<int> kept = Items(list);
+        std::vector<int> expected = c.items;
+        std::sort(kept.begin(), kept.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(kept, expected) << c.name;  // nothing lost or duplicated
+    }
+    BetterList<int> pair;
+    pair.Add(7);
+    pair.Add(7);
+    EXPECT_THROW(pair.Sort(afterWhenNotLess), base::InvalidOperationException);
+}
+
+TEST_F(BetterListTest, SortWithAConsistentComparerIsThePlainAlgorithm) {
+    const auto ascending = [](const int& a, const int& b) { return a - b; };
+    const auto byTens = [](const int& a, const int& b) { return a / 10 - b / 10; };  // many ties
+    std::vector<std::vector<int>> inputs;
+    std::vector<int> reversed;  // the most swaps there can be: every pair out of order
+    for (int i = 300; i > 0; --i) reversed.push_back(i);
+    inputs.push_back(reversed);
+    std::mt19937 rng(5);
+    for (int t = 0; t < 40; ++t) {
+        std::vector<int> v(std::uniform_int_distribution<size_t>(0, 120)(rng));
+        for (int& x : v) x = std::uniform_int_distribution<int>(0, 60)(rng);
+        inputs.push_back(v);
+    }
+    for (const auto& comparer : {std::function<int(const int&, const int&)>(ascending),
+                                 std::function<int(const int&, const int&)>(byTens)}) {
+        for (const std::vector<int>& input : inputs) {
+            std::vector<int> expected = input;
+            PlainSort(expected, comparer);
+            BetterList<int> list;
+            for (int v : input) list.Add(v);
+            ASSERT_NO_THROW(list.Sort(comparer));
+            EXPECT_EQ(Items(list), expected);
+        }
+    }
+}
+
+TEST_F(BetterListTest, ASizeOutsideTheBufferIsAnError) {
+    struct Op {
+        const char* name;
+        std::function<void(BetterList<int>&)> run;
+    };
+    const std::vector<int> three = {1, 2, 3};
+    BetterList<int> good;
+    good.Add(9);
+    const std::vector<Op> ops = {
+        {"Add", [](BetterList<int>& l) { l.Add(1); }},
+        {"Insert", [](BetterList<int>& l) { l.Insert(0, 1); }},
+        {"AddRange of an array", [&](BetterList<int>& l) { l.AddRange(three, 3); }},
+        {"AddRange of a list", [&](BetterList<int>& l) { l.AddRange(good); }},
+        {"AddRange from it", [&](BetterList<int>& l) { good.AddRange(l); }},
+        {"InsertRange", [&](BetterList<int>& l) { l.InsertRange(0, three, 3); }},
+        {"Contains", [](BetterList<int>& l) { l.Contains(5); }},
+        {"IndexOf", [](BetterList<int>& l) { l.IndexOf(5); }},
+        {"Remove", [](BetterList<int>& l) { l.Remove(5); }},
+        {"RemoveAt", [](BetterList<int>& l) { l.RemoveAt(0); }},
+        {"Pop", [](BetterList<int>& l) { l.Pop(); }},
+        {"Trim", [](BetterList<int>& l) { l.Trim(); }},
+        {"ToArray", [](BetterList<int>& l) { l.ToArray(); }},
+        {"Sort", [](BetterList<int>& l) { l.Sort([](const int& a, const int& b) { return a - b; }); }},
+        {"enumeration", [](BetterList<int>& l) { for (int v : l) (void)v; }},
+    };
+    for (const int badSize : {33, 40, -1, INT_MIN}) {
+        for (const Op& op : ops) {
+            BetterList<int> list;
+            list.Add(1);  // a 32-array
+            list.size = badSize;
+            // Negative sizes read nothing while enumerating; nothing to check there.
+            if (badSize < 0 && std::string(op.name) == "enumeration") continue;
+            EXPECT_THROW(op.run(list), base::InvalidOperationException) << op.name << " with size " << badSize;
+            EXPECT_EQ(list.buffer.size(), 32u) << op.name;  // nothing happened
+        }
+    }
+    // Without a buffer, growing with a size of 3 would copy from nothing.
+    BetterList<int> none;
+    none.size = 3;
+    EXPECT_THROW(none.Add(1), base::InvalidOperationException);
+    EXPECT_FALSE(none.Contains(1));  // no buffer: false, as always
+    EXPECT_EQ(none.Pop(), 0);
+    none.Clear();
+    none.Add(1);
+    EXPECT_EQ(Items(none), std::vector<int>{1});
 }

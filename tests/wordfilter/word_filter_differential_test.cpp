@@ -117,3 +117,59 @@ TEST_F(WordFilterDifferentialTest, ChatLinesOnAFullTable) {
     EXPECT_GT(hits, 40);
     EXPECT_LT(hits, 360);
 }
+
+// Long texts that make one entry match again and again, pass after pass:
+// every later pass must find what a search from the start of the text finds.
+TEST_F(WordFilterDifferentialTest, LongRepetitiveTexts) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> table;
+        std::string unit;  // repeated to make the text
+        int repeats;
+        int deep;
+        std::string mask;
+    };
+    const std::vector<Case> cases = {
+        {"one letter everywhere", {"a"}, "a", 3000, 1, "*"},
+        {"one letter, capitals", {"a"}, "aA", 1500, 1, "#"},
+        {"two letters side by side", {"ab"}, "ab", 1500, 0, "*"},
+        {"two letters with gaps", {"ab", "ba"}, "axb", 1000, 1, "*"},
+        {"gaps too wide for deep", {"ab"}, "axxb", 750, 1, "*"},
+        {"chained words", {"aba", "ab"}, "ab", 1500, 2, "*"},
+        {"overlapping entries", {"abc", "bca", "ca"}, "abcab", 600, 3, "*"},
+        {"mask inside the entry", {"a*b"}, "ab", 1500, 1, "*"},
+        {"two-unit mask", {"a"}, "a", 1500, 1, "##"},
+        {"two-unit mask with gaps", {"ab"}, "ab.", 1000, 1, "##"},
+        // The mask holds the word's first letter: the next pass finds it in
+        // the masked stretch and stops there (deep 1) or keeps going (deep 9).
+        {"mask holds the first letter", {"#a"}, "#a", 1000, 1, "#*"},
+        {"mask holds the first letter, wide", {"#a"}, "#a", 300, 9, "#*"},
+        {"mask holds a later letter", {"a#"}, "a#", 1000, 1, "*#"},
+        {"surrogate pairs", {"\U0001F600"}, "\U0001F600x", 1000, 1, "*"},
+        {"no hit", {"ab"}, "a", 3000, 1, "*"},
+    };
+    for (const Case& c : cases) {
+        std::string content;
+        for (int i = 0; i < c.repeats; ++i) content += c.unit;
+        WordFilter::SetFilters(c.table);
+        Compare(c.table, qorv_test::ToUtf16Table(c.table), content, c.deep, false, true, c.mask);
+        EXPECT_FALSE(HasFailure()) << c.name;
+        if (HasFailure()) return;
+    }
+
+    // Repeated random patterns over the awkward units.
+    std::mt19937 rng(7);
+    const std::vector<std::string> masks = {"*", "*", "#", "x", "中", "##", "*#", "x#"};
+    for (int t = 0; t < 60 && !HasFailure(); ++t) {
+        std::vector<std::string> table;
+        const int entries = std::uniform_int_distribution<int>(1, 4)(rng);
+        for (int i = 0; i < entries; ++i) table.push_back(base::text::ToUtf8(Pieces(rng, 3)));
+        std::u16string pattern = Pieces(rng, 5);
+        if (pattern.empty()) pattern = u"a";
+        std::u16string text;
+        while (text.size() < 1200) text += pattern;
+        WordFilter::SetFilters(table);
+        Compare(table, qorv_test::ToUtf16Table(table), base::text::ToUtf8(text),
+                std::uniform_int_distribution<int>(0, 3)(rng), false, rng() % 4 != 0, masks[rng() % masks.size()]);
+    }
+}

@@ -1,44 +1,95 @@
 #include "wordfilter/word_filter.h"
 
 #include <gtest/gtest.h>
+#include <zip.h>
 
 #include <climits>
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 
+#include "logging/base_log_system.h"
 #include "platform/base/errors.h"
 #include "platform/base/file.h"
+#include "platform/engine/application.h"
 #include "platform/engine/log.h"
 #include "platform/engine/player.h"
 
 namespace {
 
+using com::Log::plugin::BaseLogSystem;
+
 class WordFilterTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::PlayerConfig config;
         dir_ = std::filesystem::path(testing::TempDir()) /
                ("word_filter_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
-        config.application.dataPath = dir_.string();
+        std::filesystem::create_directories(dir_ / "persistent");
+        StartPlayer(engine::RuntimePlatform::LinuxPlayer, dir_.string());
+    }
+    void TearDown() override {
+        WordFilter::ResetForTests();
+        BaseLogSystem::ResetForTests();
+        player_.reset();
+        std::filesystem::remove_all(dir_);
+    }
+
+    // A fresh player, word table and system log (whose file lies under dir_).
+    void StartPlayer(engine::RuntimePlatform platform, const std::string& dataPath) {
+        player_.reset();
+        engine::PlayerConfig config;
+        config.application.platform = platform;
+        config.application.dataPath = dataPath;
         player_ = std::make_unique<engine::Player>(config);
+        errors_.clear();
         engine::Debug::messageReceived().Add(
             [this](const std::string& message, const std::string&, engine::LogType type) {
                 if (type == engine::LogType::Error) errors_.push_back(message);
             });
+        com::Log::plugin::LogEnvironment env;
+        env.persistentDataPath = (dir_ / "persistent").string() + "/";
+        env.launchFileTime = 1;
+        BaseLogSystem::ResetForTests(std::move(env));
         WordFilter::ResetForTests();
     }
-    void TearDown() override {
-        WordFilter::ResetForTests();
-        player_.reset();
-        std::filesystem::remove_all(dir_);
+    // What the launch's log file holds so far.
+    static std::string LaunchLog() {
+        const std::string path = BaseLogSystem::StrLogPath();
+        return std::filesystem::exists(path) ? base::file::ReadAllText(path) : std::string();
     }
 
     std::filesystem::path dir_;
     std::unique_ptr<engine::Player> player_;
     std::vector<std::string> errors_;
 };
+
+struct ApkEntry {
+    std::string name;
+    std::string data;
+    bool stored = true;
+};
+
+// An apk as the packer writes one: entries under "assets/", stored.
+void BuildApk(const std::string& path, const std::vector<ApkEntry>& entries) {
+    int err = 0;
+    zip_t* za = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    if (!za) throw std::runtime_error("zip_open failed");
+    for (const ApkEntry& e : entries) {
+        zip_source_t* src = zip_source_buffer(za, e.data.data(), e.data.size(), 0);
+        const zip_int64_t index = zip_file_add(za, e.name.c_str(), src, ZIP_FL_ENC_UTF_8);
+        if (index < 0) {
+            zip_source_free(src);
+            zip_discard(za);
+            throw std::runtime_error("zip add failed: " + e.name);
+        }
+        zip_set_file_compression(za, static_cast<zip_uint64_t>(index), e.stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 0);
+    }
+    if (zip_close(za) != 0) {
+        zip_discard(za);
+        throw std::runtime_error("zip_close failed");
+    }
+}
 
 struct Case {
     const char* name;
@@ -151,6 +202,64 @@ TEST_F(WordFilterTest, MissingTableIsReportedOnceAndMatchesNothing) {
     ASSERT_EQ(errors_.size(), 1u);
     EXPECT_NE(errors_[0].find("absent.txt"), std::string::npos);
     EXPECT_TRUE(WordFilter::GetFilters().empty());
+}
+
+TEST_F(WordFilterTest, MissingTableReachesTheLaunchLogWithTheEngineLogOff) {
+    engine::Debug::set_enabled(false);  // as the start-up does outside the editor
+    WordFilter::SetTablePath((dir_ / "absent.txt").string());
+    std::string result;
+    EXPECT_FALSE(WordFilter::filter("GM", result));
+    const std::string log = LaunchLog();
+    EXPECT_NE(log.find("[Error]:WordFilter: cannot read the word table"), std::string::npos) << log;
+    EXPECT_NE(log.find("absent.txt"), std::string::npos) << log;
+    EXPECT_TRUE(errors_.empty());
+}
+
+TEST_F(WordFilterTest, OnAndroidTheDefaultTableIsReadFromThePackage) {
+    const std::string table = "\xEF\xBB\xBFGM\r\n\n管理员\n";
+    const ApkEntry scene{"assets/data/scenes/Launch.scene.json", "{}"};
+    struct Case {
+        const char* name;
+        std::vector<ApkEntry> entries;  // none: no apk at all
+        bool explicitFile;              // a table path set to a plain file holding "找"
+        bool hit;
+        std::string result;
+        std::string error;  // what the launch log must name; empty: no error
+    };
+    const std::vector<Case> cases = {
+        {"stored entry", {scene, {"assets/data/wordfilter/words.txt", table}}, false, true, "我是**，找***", ""},
+        {"no entry", {scene, {"assets/wordfilter/words.txt", table}}, false, false, "我是gm，找管理员",
+         "assets/data/wordfilter/words.txt"},
+        {"compressed entry", {{"assets/data/wordfilter/words.txt", table, false}}, false, false, "我是gm，找管理员",
+         "assets/data/wordfilter/words.txt"},
+        {"no package", {}, false, false, "我是gm，找管理员", "game.apk"},
+        {"explicit path is a plain file", {{"assets/data/wordfilter/words.txt", table}}, true, true,
+         "我是gm，*管理员", ""},
+    };
+    const std::string apk = (dir_ / "game.apk").string();
+    for (const Case& c : cases) {
+        std::filesystem::remove(apk);
+        if (!c.entries.empty()) BuildApk(apk, c.entries);
+        StartPlayer(engine::RuntimePlatform::Android, apk);
+        engine::Debug::set_enabled(false);
+        EXPECT_EQ(WordFilter::DefaultTablePath(), "jar:file://" + apk + "!/assets/data/wordfilter/words.txt");
+        if (c.explicitFile) {
+            const std::string file = (dir_ / "words.txt").string();
+            base::file::WriteAllText(file, "找\n");
+            WordFilter::SetTablePath(file);
+        }
+        std::string result;
+        EXPECT_EQ(WordFilter::filter("我是gm，找管理员", result), c.hit) << c.name;
+        EXPECT_EQ(result, c.result) << c.name;
+        const std::string log = LaunchLog();
+        if (c.error.empty()) {
+            EXPECT_EQ(log.find("[Error]"), std::string::npos) << c.name << "\n" << log;
+        } else {
+            EXPECT_NE(log.find("WordFilter: cannot read the word table"), std::string::npos) << c.name << "\n" << log;
+            EXPECT_NE(log.find(c.error), std::string::npos) << c.name << "\n" << log;
+        }
+        std::filesystem::remove(BaseLogSystem::StrLogPath());
+    }
 }
 
 TEST_F(WordFilterTest, TableSetBeforeFirstUseIsKept) {

@@ -53,6 +53,19 @@ protected:
     std::filesystem::path Bundles() const { return root / "streaming" / "bundles"; }
 
     // The demo's bundles as the packer lays them out: bundle files and "_build".
+    // The demo's bundle plus a scene bundle, the facade up, and a script
+    // runtime with the core and resource bindings.
+    void BootWithScriptsAndASceneBundle() {
+        PackDemo("garden.ab\n Assets/Scenes/Garden.scene\n\n");
+        AddSceneBundle();
+        Boot();
+        RegisterCoreBindings();
+        RegisterResourcesBindings();
+        runtime = std::make_unique<script::Runtime>();
+        runtime->BindClasses();
+        runtime->Start();
+        Frame();
+    }
     void PackDemo(const std::string& extraCatalogue = {}) {
         const std::string project = std::string(QORV_SOURCE_DIR) + "/examples/demo";
         base::Json list = base::ParseJson(base::file::ReadAllText(project + "/bundles.json"));
@@ -252,15 +265,7 @@ TEST_F(ScriptFacade, BuildConfigurationLoadsThroughTheManager) {
 
 // A script loads a prefab and a text asset out of the demo's bundle.
 TEST_F(ScriptFacade, ScriptsLoadThroughTheResultFunction) {
-    PackDemo("garden.ab\n Assets/Scenes/Garden.scene\n\n");
-    AddSceneBundle();
-    Boot();
-    RegisterCoreBindings();
-    RegisterResourcesBindings();
-    runtime = std::make_unique<script::Runtime>();
-    runtime->BindClasses();
-    runtime->Start();
-    Frame();
+    BootWithScriptsAndASceneBundle();
     runtime->DoString(R"(
         local rm = GameObject.Find('Application'):GetComponent('AppFramework.ResourceManager')
         got = {}
@@ -313,15 +318,7 @@ TEST_F(ScriptFacade, ScriptsLoadThroughTheResultFunction) {
 // The mode a script passes picks the engine's scene load mode; any other
 // number is an argument error and starts nothing.
 TEST_F(ScriptFacade, SceneModeFromScriptsIsCheckedAndPassedOn) {
-    PackDemo("garden.ab\n Assets/Scenes/Garden.scene\n\n");
-    AddSceneBundle();
-    Boot();
-    RegisterCoreBindings();
-    RegisterResourcesBindings();
-    runtime = std::make_unique<script::Runtime>();
-    runtime->BindClasses();
-    runtime->Start();
-    Frame();
+    BootWithScriptsAndASceneBundle();
     runtime->DoString(R"(
         rm = GameObject.Find('Application'):GetComponent('AppFramework.ResourceManager')
         got = {}

@@ -40,6 +40,8 @@ HostOptions ParseHostOptions(const std::vector<std::string>& args) {
         } else if (a == "--persistent") {
             o.persistent = value();
             if (o.persistent.empty()) throw std::invalid_argument("--persistent needs a folder");
+            // "dir/" is the folder "dir": files named after it lie beside it, not inside.
+            while (o.persistent.size() > 1 && o.persistent.back() == '/') o.persistent.pop_back();
         } else if (a == "--frames") {
             o.frames = ParseCount(a, value(), 0, 1'000'000'000'000LL);
         } else if (a == "--fps") {

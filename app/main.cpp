@@ -2,8 +2,10 @@
 //
 // Loads the package's first scene and runs frames until --frames have run,
 // the application quits, or SIGINT/SIGTERM arrives; then the quit callbacks
-// run and the preferences are saved. A missing or malformed package is one
-// error line and exit code 2.
+// run and the preferences are saved. Exit status: the code given to
+// Application.Quit (0 otherwise; 1 for a code outside 0..255, which the
+// system would cut to 8 bits), 1 when the preferences cannot be saved, 2 for
+// a bad command line or a missing or malformed package.
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -33,12 +35,19 @@ namespace {
 volatile std::sig_atomic_t g_stop = 0;
 void OnSignal(int) { g_stop = 1; }
 
+// Also unblocks them: a signal blocked by the caller and pending is taken now.
 void InstallSignalHandlers() {
     struct sigaction sa {};
     sa.sa_handler = OnSignal;
+    sa.sa_flags = SA_RESTART;  // start-up reads go on; the loop looks at the flag
     sigemptyset(&sa.sa_mask);
     sigaction(SIGINT, &sa, nullptr);
     sigaction(SIGTERM, &sa, nullptr);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGTERM);
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
 }
 
 std::string HomeRelative(const char* xdgVariable, const char* fallback) {
@@ -61,6 +70,8 @@ int Fail(const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // First of all: a signal during start-up ends the run cleanly too.
+    InstallSignalHandlers();
     qorv_host::HostOptions options;
     try {
         options = qorv_host::ParseHostOptions(std::vector<std::string>(argv + 1, argv + argc));
@@ -79,7 +90,12 @@ int main(int argc, char** argv) {
     } catch (const qorv_host::PackageError& e) {
         return Fail(e.what());
     }
+    if (g_stop) return 0;  // nothing has started yet
 
+    // A name such as "." (from "..apk") would make the shared folder the package's own.
+    if (options.persistent.empty() && (package.name.empty() || package.name == "." || package.name == ".."))
+        return Fail("the package " + package.path +
+                    " has no name to call its persistent folder after; pass --persistent DIR");
     std::string persistent = options.persistent.empty()
                                  ? HomeRelative("XDG_DATA_HOME", ".local/share") + "/qorv/" + package.name
                                  : options.persistent;
@@ -90,6 +106,7 @@ int main(int argc, char** argv) {
     } catch (const std::exception& e) {
         return Fail(std::string("cannot create the data folders: ") + e.what());
     }
+    if (g_stop) return 0;
 
     const int fps = options.fps.value_or(AppFramework::AppConst::GameFrameRate);
     engine::PlayerConfig config;
@@ -115,13 +132,15 @@ int main(int argc, char** argv) {
     }
     qorv_host::RegisterAllBindings();
 
-    try {
-        player.scenes().LoadSceneFromJson(package.firstSceneText, package.firstSceneFile);
-    } catch (const std::exception& e) {
-        return Fail(e.what());
+    // A signal that came before the first scene: no scene, straight to the quit.
+    if (!g_stop) {
+        try {
+            player.scenes().LoadSceneFromJson(package.firstSceneText, package.firstSceneFile);
+        } catch (const std::exception& e) {
+            return Fail(e.what());
+        }
     }
 
-    InstallSignalHandlers();
     auto frameTime = [&] {
         int target = engine::Application::targetFrameRate();
         return 1.0 / (target > 0 ? target : fps);
@@ -147,6 +166,24 @@ int main(int argc, char** argv) {
 
     // Quit callbacks (once; saving the preferences), then the save in any case.
     if (!player.hasQuit()) player.SendApplicationQuit();
+    // The store reports a failed write only to the engine log and stays dirty:
+    // catch the reason of the last try.
+    std::string saveError;
+    const int hook = engine::Debug::rawMessageReceived().Add(
+        [&saveError](const std::string& message, const std::string&, engine::LogType type) {
+            static const std::string prefix = "Preferences could not be saved to ";
+            if (type == engine::LogType::Error && message.rfind(prefix, 0) == 0)
+                saveError = message.substr(prefix.size());
+        });
     engine::Prefs::Save();
-    return player.quitRequested() ? player.exitCode() : 0;
+    engine::Debug::rawMessageReceived().Remove(hook);
+    if (player.prefs().dirty()) {
+        std::cerr << "qorv-host: cannot save the preferences: "
+                  << (saveError.empty() ? player.prefs().path() : saveError) << "\n";
+        return 1;
+    }
+    if (!player.quitRequested()) return 0;
+    // Outside 0..255 the system keeps only the low 8 bits (256 would read as success).
+    const int code = player.exitCode();
+    return code >= 0 && code <= 255 ? code : 1;
 }

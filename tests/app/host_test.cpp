@@ -5,11 +5,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -48,10 +50,12 @@ protected:
     }
     ~HostTest() override { fs::remove_all(dir); }
 
-    HostRun Host(const std::string& args) {
+    // `env`: variable settings put before the command.
+    HostRun Host(const std::string& args, const std::string& persistent = "", const std::string& env = "") {
         HostRun r;
-        std::string cmd = Quote(QORV_HOST_PATH) + " " + args + " --persistent " + Quote((dir / "persistent").string()) +
-                          " > " + Quote((dir / "out").string()) + " 2> " + Quote((dir / "err").string());
+        std::string cmd = env + " " + Quote(QORV_HOST_PATH) + " " + args + " --persistent " +
+                          Quote(persistent.empty() ? (dir / "persistent").string() : persistent) + " > " +
+                          Quote((dir / "out").string()) + " 2> " + Quote((dir / "err").string());
         int status = std::system(cmd.c_str());
         r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         r.out = ReadFile(dir / "out");
@@ -68,8 +72,20 @@ protected:
         return pkg;
     }
 
+    // Packs `project` into a folder, or with `apk` also into that package zip.
+    fs::path Pack(const fs::path& project, const std::string& name, const fs::path& apk = {}) {
+        fs::path pkg = dir / name;
+        std::string cmd = Quote(QORV_PACK_PATH) + " " + Quote(project.string()) + " " + Quote(pkg.string());
+        if (!apk.empty()) cmd += " --platform android --apk " + Quote(apk.string());
+        cmd += " > " + Quote((dir / "pack.log").string()) + " 2>&1";
+        EXPECT_EQ(std::system(cmd.c_str()), 0) << ReadFile(dir / "pack.log");
+        return apk.empty() ? pkg : apk;
+    }
+
     fs::path dir;
 };
+
+const fs::path kDemo = fs::path(QORV_SOURCE_DIR) / "examples/demo";
 
 TEST_F(HostTest, PackedDemoRunsFramesAndExitsZero) {
     fs::path pkg = dir / "demo-package";
@@ -137,11 +153,96 @@ TEST_F(HostTest, BadPackagesAndArgumentsExitTwoWithOneMessage) {
 
 TEST_F(HostTest, DefaultPersistentFolderFollowsXdgDataHome) {
     fs::path pkg = SceneOnlyPackage();
-    std::string cmd = "XDG_DATA_HOME=" + Quote((dir / "xdg").string()) + " XDG_CACHE_HOME=" +
-                      Quote((dir / "cache").string()) + " " + Quote(QORV_HOST_PATH) + " --app " +
-                      Quote(pkg.string()) + " --fast --frames 2 > /dev/null 2>&1";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
-    EXPECT_TRUE(fs::is_directory(dir / "xdg/qorv/pkg"));
+    // Apks whose names leave no package name: the shared folder itself would be taken.
+    fs::path staging = dir / "staging";
+    fs::create_directories(staging / "assets/data/scenes");
+    fs::copy_file(pkg / "data/scenes/Launch.scene.json", staging / "assets/data/scenes/Launch.scene.json");
+    std::string zip = "cd " + Quote(staging.string()) + " && zip -q -0 -r " + Quote((dir / "..apk").string()) +
+                      " assets && zip -q -0 -r " + Quote((dir / "game.apk").string()) + " assets";
+    ASSERT_EQ(std::system(zip.c_str()), 0);
+    struct Case {
+        std::string args;
+        int code;
+        std::string folder;  // made under XDG_DATA_HOME, or the message
+    } cases[] = {
+        {"--app " + Quote(pkg.string()), 0, "qorv/pkg"},
+        {"--app " + Quote((dir / "game.apk").string()) + " --platform android", 0, "qorv/game"},
+        {"--app " + Quote((dir / "..apk").string()) + " --platform android", 2, "pass --persistent"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        fs::remove_all(dir / "xdg");
+        std::string cmd = "XDG_DATA_HOME=" + Quote((dir / "xdg").string()) + " XDG_CACHE_HOME=" +
+                          Quote((dir / "cache").string()) + " " + Quote(QORV_HOST_PATH) + " " + c.args +
+                          " --fast --frames 2 > /dev/null 2> " + Quote((dir / "err").string());
+        int status = std::system(cmd.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), c.code) << ReadFile(dir / "err");
+        if (c.code == 0) {
+            EXPECT_TRUE(fs::is_directory(dir / "xdg" / c.folder));
+        } else {
+            EXPECT_NE(ReadFile(dir / "err").find(c.folder), std::string::npos) << ReadFile(dir / "err");
+            EXPECT_FALSE(fs::exists(dir / "xdg"));
+        }
+    }
+}
+
+// A persistent folder given with a trailing slash is the same folder: the
+// launch's log file lies beside it, not inside.
+TEST_F(HostTest, PersistentFolderWithTrailingSlash) {
+    fs::path pkg = Pack(kDemo, "demo-package");
+    HostRun r = Host("--app " + Quote(pkg.string()) + " --fast", (dir / "keep").string() + "/");
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::vector<std::string> inside, beside;
+    for (const auto& e : fs::directory_iterator(dir / "keep"))
+        if (e.path().filename().string().ends_with("Log.txt")) inside.push_back(e.path().filename());
+    for (const auto& e : fs::directory_iterator(dir)) {
+        const std::string name = e.path().filename().string();
+        if (name.starts_with("keep") && name.ends_with("Log.txt")) beside.push_back(name);
+    }
+    EXPECT_TRUE(inside.empty()) << inside.front();
+    ASSERT_EQ(beside.size(), 1u);
+    EXPECT_NE(ReadFile(dir / beside[0]).find("demo: Main"), std::string::npos);
+}
+
+// The exit status is the code given to Application.Quit when the system can
+// carry it; other codes would be cut to 8 bits (256 would read as success).
+TEST_F(HostTest, ExitCodeOfApplicationQuit) {
+    fs::path project = dir / "project";
+    fs::copy(kDemo, project, fs::copy_options::recursive);
+    WriteFile(project / "lua/Logic/Game.lua", R"(Game = {}
+function Game.OnInitOK() Application.Quit(tonumber(os.getenv("QUIT_CODE"))) end
+function Game.OnApplicationQuit() end
+function Game.OnApplicationFocus() end
+)");
+    fs::path pkg = Pack(project, "package");
+    struct Case {
+        int quit, exit;
+    } cases[] = {{0, 0}, {3, 3}, {255, 255}, {256, 1}, {-1, 1}, {1 << 30, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.quit);
+        HostRun r = Host("--app " + Quote(pkg.string()) + " --fast --frames 100000", "",
+                         "QUIT_CODE=" + std::to_string(c.quit));
+        EXPECT_EQ(r.code, c.exit) << r.err;
+    }
+}
+
+// The preferences cannot be written (their file's place is taken by a folder):
+// one line on stderr and exit 1, not a silent success.
+TEST_F(HostTest, FailedPreferencesSaveExitsOne) {
+    fs::path apk = Pack(kDemo, "demo-package", dir / "demo.apk");
+    fs::path persistent = dir / "persistent";
+    fs::create_directories(persistent / "prefs.json");
+    const std::string args = "--app " + Quote(apk.string()) + " --platform android --fast --frames 100000";
+    HostRun r = Host(args, persistent.string());
+    EXPECT_EQ(r.code, 1) << r.err;
+    EXPECT_EQ(r.err.rfind("qorv-host: cannot save the preferences: ", 0), 0u) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    // The same run with a usable folder saves and succeeds.
+    fs::remove_all(persistent);
+    r = Host(args, persistent.string());
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(ReadFile(persistent / "prefs.json").find("APP_VERSION_KEY"), std::string::npos);
 }
 
 // Real clock, no frame limit: SIGTERM ends the run cleanly with the quit callbacks.
@@ -171,6 +272,38 @@ TEST_F(HostTest, SigtermEndsTheRunWithQuitCallbacks) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_NE(ReadFile(err).find("~Application ending after "), std::string::npos);
+}
+
+// A signal that arrives during start-up (here: already pending when the host
+// starts) ends it cleanly with exit 0 instead of killing it.
+TEST_F(HostTest, SignalDuringStartUpExitsZero) {
+    fs::path pkg = SceneOnlyPackage();
+    for (int sig : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(sig);
+        fs::path err = dir / "err";
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            FILE* e = std::freopen(err.c_str(), "w", stderr);
+            (void)e;
+            // Blocked and pending across exec: delivered as soon as the host unblocks it.
+            sigset_t set;
+            sigemptyset(&set);
+            sigaddset(&set, sig);
+            sigprocmask(SIG_BLOCK, &set, nullptr);
+            raise(sig);
+            std::string persistent = (dir / "persistent").string();
+            execl(QORV_HOST_PATH, QORV_HOST_PATH, "--app", pkg.c_str(), "--persistent", persistent.c_str(),
+                  "--fast", "--frames", "100000", "--log-console", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status)) << ReadFile(err);
+        EXPECT_EQ(WEXITSTATUS(status), 0) << ReadFile(err);
+        // Honoured at once: no frame ran.
+        EXPECT_EQ(ReadFile(err).find("start-up waits for"), std::string::npos) << ReadFile(err);
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <sys/wait.h>
 
 #include "bundles/apk_file_system.h"
@@ -50,8 +51,7 @@ void Write(const std::string& path, std::string_view text) {
     base::file::WriteAllText(path, text);
 }
 
-// A project with two bundles (one depending on the other), a sub-folder
-// bundle, data and scripts.
+// A project with two bundles (one depending on the other), data and scripts.
 std::string MakeProject(const fixtures::BundleScratchDir& dir) {
     std::string p = dir / "proj";
     Write(p + "/data/scenes/Launch.scene.json", "{\"name\":\"Launch\",\"objects\":[]}");
@@ -61,7 +61,7 @@ std::string MakeProject(const fixtures::BundleScratchDir& dir) {
     Write(p + "/assets/Ui/Icon.bin", "PNGish");
     Write(p + "/bundles.json", R"({"bundles": [
         {"name": "base.ab", "assets": ["Assets/Cfg/Build.txt"]},
-        {"name": "ui/panel.ab", "assets": ["Assets/Ui/Panel.prefab", {"path": "Assets/Ui/Icon.bin", "type": "sprite"}],
+        {"name": "panel.ab", "assets": ["Assets/Ui/Panel.prefab", {"path": "Assets/Ui/Icon.bin", "type": "sprite"}],
          "dependencies": ["base.ab"]}]})");
     return p;
 }
@@ -121,7 +121,7 @@ TEST_F(PackTest, FileListAndCatalogue) {
     const std::string bundles = out + "/StreamingAssets/bundles/";
     EXPECT_EQ(base::file::ReadAllText(bundles + "_build"),
               "base.ab\n Assets/Cfg/Build.txt\n\n"
-              "ui/panel.ab:base.ab\n Assets/Ui/Panel.prefab\n Assets/Ui/Icon.bin\n\n");
+              "panel.ab:base.ab\n Assets/Ui/Panel.prefab\n Assets/Ui/Icon.bin\n\n");
     auto lines = Lines(base::file::ReadAllText(bundles + "_list"));
     std::vector<std::string> names;
     for (const auto& line : lines) {
@@ -134,18 +134,24 @@ TEST_F(PackTest, FileListAndCatalogue) {
         EXPECT_EQ(size, std::to_string(base::file::Length(bundles + file))) << file;
         EXPECT_EQ(md5, base::Md5File(bundles + file)) << file;
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"_build", "base.ab", "ui/panel.ab", "zel.zip"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"_build", "base.ab", "panel.ab", "zel.zip"}));
 
-    engine::AssetBundle* b = engine::AssetBundle::LoadFromFile(bundles + "ui/panel.ab");
+    engine::AssetBundle* b = engine::AssetBundle::LoadFromFile(bundles + "panel.ab");
     ASSERT_NE(b, nullptr);
     EXPECT_NE(b->LoadAsset("assets/ui/icon.bin", engine::AssetType::Sprite), nullptr);
 
-    // A rebuild drops bundles that are no longer listed.
-    Write(project + "/bundles.json", R"({"bundles": [{"name": "base.ab", "assets": ["Assets/Cfg/Build.txt"]}]})");
+    // A rebuild drops bundles that are no longer listed; a bundle named like a
+    // temporary file of the script package is kept.
+    Write(project + "/bundles.json", R"({"bundles": [{"name": "base.ab", "assets": ["Assets/Cfg/Build.txt"]},
+                                                     {"name": "zel.zip.tmp", "assets": ["Assets/Ui/Panel.prefab"]}]})");
     r = Pack({project, out});
     ASSERT_EQ(r.code, 0) << r.output;
-    EXPECT_FALSE(fs::exists(bundles + "ui"));
-    EXPECT_EQ(Lines(base::file::ReadAllText(bundles + "_list")).size(), 3u);  // _build, base.ab, zel.zip
+    EXPECT_FALSE(fs::exists(bundles + "panel.ab"));
+    names.clear();
+    for (const auto& line : Lines(base::file::ReadAllText(bundles + "_list")))
+        names.push_back(line.substr(0, line.find('/')));
+    EXPECT_EQ(names, (std::vector<std::string>{"_build", "base.ab", "zel.zip", "zel.zip.tmp"}));
+    EXPECT_NE(engine::AssetBundle::LoadFromFile(bundles + "zel.zip.tmp"), nullptr);
 }
 
 TEST_F(PackTest, AndroidPackageHoldsStoredEntries) {
@@ -166,13 +172,13 @@ TEST_F(PackTest, AndroidPackageHoldsStoredEntries) {
     zip_discard(z);
     std::sort(entries.begin(), entries.end());
     EXPECT_EQ(entries, (std::vector<std::string>{"assets/bundles/_build", "assets/bundles/_list",
-                                                 "assets/bundles/base.ab", "assets/bundles/ui/panel.ab",
+                                                 "assets/bundles/base.ab", "assets/bundles/panel.ab",
                                                  "assets/bundles/zel.zip", "assets/data/scenes/Launch.scene.json",
                                                  "assets/lua/Main.lua"}));
 
     BundleSolutionSDK::Android::APKFileSystem apkFs("bundles", apk);
     EXPECT_EQ(apkFs.GetLength("_list"), static_cast<int64_t>(base::file::Length(out + "/StreamingAssets/bundles/_list")));
-    engine::AssetBundle* b = engine::AssetBundle::LoadFromStream(apkFs.OpenRead("ui/panel.ab"), "ui/panel.ab");
+    engine::AssetBundle* b = engine::AssetBundle::LoadFromStream(apkFs.OpenRead("panel.ab"), "panel.ab");
     ASSERT_NE(b, nullptr);
     auto* prefab = b->LoadAsset("Assets/Ui/Panel.prefab");
     ASSERT_NE(prefab, nullptr);
@@ -188,10 +194,74 @@ TEST_F(PackTest, AndroidPackageHoldsStoredEntries) {
     ASSERT_EQ(r.code, 0) << r.output;
     EXPECT_TRUE(base::file::Exists(dir_ / "out3.apk"));
     EXPECT_TRUE(base::file::Exists(dir_ / "out3/StreamingAssets/bundles/zel.zip"));
+
+    // OUT spelled "." or with a trailing "/.": the zip lies beside the folder, named after it.
+    fs::create_directories(dir_ / "out4");
+    r = Pack({"../proj", ".", "--platform", "android"}, dir_ / "out4");
+    ASSERT_EQ(r.code, 0) << r.output;
+    EXPECT_TRUE(base::file::Exists(dir_ / "out4.apk"));
+    EXPECT_FALSE(fs::exists(dir_ / "out4/..apk"));
+    r = Pack({project, dir_ / "out5/.", "--platform", "android"});
+    ASSERT_EQ(r.code, 0) << r.output;
+    EXPECT_TRUE(base::file::Exists(dir_ / "out5.apk"));
+}
+
+// Linked files are named by their place in the project and carry their target's content.
+TEST_F(PackTest, LinkedFilesKeepTheirNames) {
+    std::string project = MakeProject(dir_), out = dir_ / "out";
+    Write(dir_ / "outside.txt", "from outside");
+    fs::create_directories(project + "/lua/Logic");
+    fs::create_symlink("../Main.lua", project + "/lua/Logic/Alias.lua");
+    fs::create_symlink(dir_ / "outside.txt", project + "/data/linked.txt");
+    Result r = Pack({project, out, "--platform", "android"});
+    ASSERT_EQ(r.code, 0) << r.output;
+    EXPECT_EQ(base::file::ReadAllText(out + "/data/linked.txt"), "from outside");
+    EXPECT_FALSE(fs::is_symlink(out + "/data/linked.txt"));
+    EXPECT_EQ(base::file::ReadAllText(out + "/StreamingAssets/lua/Logic/Alias.lua"), "print('main')\n");
+    EXPECT_TRUE(base::file::Exists(out + "/StreamingAssets/lua/Main.lua"));
+
+    int err = 0;
+    zip_t* z = zip_open((out + "/StreamingAssets/bundles/zel.zip").c_str(), ZIP_RDONLY, &err);
+    ASSERT_NE(z, nullptr);
+    std::vector<std::string> entries;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i)
+        entries.push_back(zip_get_name(z, static_cast<zip_uint64_t>(i), 0));
+    zip_discard(z);
+    EXPECT_EQ(entries, (std::vector<std::string>{"Logic/Alias.lua", "Main.lua"}));
 }
 
 TEST_F(PackTest, BadInputExitsWithTwoAndSaysWhy) {
     std::string project = MakeProject(dir_), out = dir_ / "out";
+    // A good package first: no refusal below may touch it.
+    ASSERT_EQ(Pack({project, out, "--platform", "android"}).code, 0);
+    const std::string list = base::file::ReadAllText(out + "/StreamingAssets/bundles/_list");
+    // Copies of the project with one fault each.
+    auto variant = [&](const std::string& name, const std::function<void(const std::string&)>& spoil) {
+        std::string p = dir_ / name;
+        fs::copy(project, p, fs::copy_options::recursive);
+        spoil(p);
+        return p;
+    };
+    const std::string noScene = variant("no-scene", [](const std::string& p) {
+        fs::remove(p + "/data/scenes/Launch.scene.json");
+    });
+    const std::string badScene = variant("bad-scene", [](const std::string& p) {
+        Write(p + "/data/scenes/Launch.scene.json", "{\"name\": \"Launch\", \"objects\": [");
+    });
+    const std::string backslashScript = variant("backslash-script", [](const std::string& p) {
+        Write(p + "/lua/Logic\\Game.lua", "");
+    });
+    const std::string backslashData = variant("backslash-data", [](const std::string& p) {
+        Write(p + "/data/a\\b.txt", "");
+    });
+    // Its lua folder is a link to a folder holding OUT.
+    const std::string linkedLua = variant("linked-lua", [&](const std::string& p) {
+        fs::remove_all(p + "/lua");
+        fs::create_directories(dir_ / "real-lua");
+        Write(dir_ / "real-lua/Main.lua", "");
+        fs::create_symlink(dir_ / "real-lua", p + "/lua");
+    });
+    Write(dir_ / "a-file", "keep");
     struct Case {
         std::string manifest;  // empty: keep the good one
         std::vector<std::string> args;
@@ -204,10 +274,24 @@ TEST_F(PackTest, BadInputExitsWithTwoAndSaysWhy) {
         {"", {project, out, "--bogus"}, "unknown option"},
         {"", {project, project + "/data/out"}, "OUT must not"},
         {"", {project, dir_.path()}, "OUT must not"},
+        {"", {linkedLua, dir_ / "real-lua/out"}, "OUT must not"},
+        {"", {project, ""}, "OUT is empty"},
+        {"", {project, dir_ / "a-file"}, "is not a folder"},
+        {"", {project, dir_ / "a-file/out"}, "is not a folder"},
+        {"", {project, "/", "--platform", "android"}, "give --apk PATH"},
+        {"", {project, out, "--platform", "android", "--apk", out}, "must not be OUT"},
+        {"", {project, out, "--platform", "android", "--apk", dir_.path()}, "must not be OUT"},
+        {"", {project, out, "--platform", "android", "--apk", dir_ / "a-file/x.apk"}, "is not a folder"},
+        {"", {noScene, out}, "no first scene data/scenes/Launch.scene.json"},
+        {"", {badScene, out}, "Launch.scene.json is not valid JSON"},
+        {"", {backslashScript, out}, "backslash"},
+        {"", {backslashData, out}, "backslash"},
         {"{", {project, out}, "bundles.json"},
         {R"({"bundles": {}})", {project, out}, "expected {\"bundles\""},
         {R"({"bundles": [{"name": "a:b"}]})", {project, out}, "':' or ','"},
-        {R"({"bundles": [{"name": "../a"}]})", {project, out}, "not a plain relative file name"},
+        {R"({"bundles": [{"name": ".."}]})", {project, out}, "not a plain relative file name"},
+        {R"({"bundles": [{"name": "ui/panel.ab"}]})", {project, out}, "may not contain '/'"},
+        {R"({"bundles": [{"name": "ui\\panel.ab"}]})", {project, out}, "may not contain '/'"},
         {R"({"bundles": [{"name": "_list"}]})", {project, out}, "reserved"},
         {R"({"bundles": [{"name": "a"}, {"name": "A"}]})", {project, out}, "listed twice"},
         {R"({"bundles": [{"name": "a", "dependencies": ["b"]}]})", {project, out}, "not listed"},
@@ -229,6 +313,13 @@ TEST_F(PackTest, BadInputExitsWithTwoAndSaysWhy) {
         EXPECT_NE(r.output.find(c.expect), std::string::npos) << r.output;
     }
     EXPECT_TRUE(fs::exists(project + "/data/scenes/Launch.scene.json"));  // sources untouched
+    EXPECT_TRUE(fs::exists(dir_ / "real-lua/Main.lua"));
+    EXPECT_EQ(base::file::ReadAllText(dir_ / "a-file"), "keep");
+    // The earlier package is as it was.
+    EXPECT_EQ(base::file::ReadAllText(out + "/StreamingAssets/bundles/_list"), list);
+    EXPECT_TRUE(fs::exists(out + "/data/scenes/Launch.scene.json"));
+    EXPECT_TRUE(fs::exists(out + "/StreamingAssets/lua/Main.lua"));
+    EXPECT_FALSE(fs::exists(out + ".tmp"));
 }
 
 TEST_F(PackTest, HelpDescribesThePackage) {

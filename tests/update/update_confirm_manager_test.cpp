@@ -46,6 +46,8 @@ protected:
     void Boot(Template kind, engine::RuntimePlatform platform = engine::RuntimePlatform::LinuxPlayer) {
         const std::string project = dir_ / "project";
         base::file::CreateDirectories(project + "/assets/_Resource/Panel");
+        base::file::CreateDirectories(project + "/data/scenes");
+        base::file::WriteAllText(project + "/data/scenes/Launch.scene.json", kScene);
         base::file::CreateDirectories(project + "/assets/_Resource/Config");
         base::file::WriteAllText(project + "/assets/_Resource/Config/BuildConfig.txt", R"({"appVer":"1","resVer":"2"})");
         std::string assets = R"("Assets/_Resource/Config/BuildConfig.txt")";

@@ -39,6 +39,7 @@ const char* const kUsage =
     "                \"assets\": [\"Assets/_Resource/Config/BuildConfig.txt\",\n"
     "                           {\"path\": \"Assets/UI/Icon.png\", \"type\": \"sprite\"}],\n"
     "                \"dependencies\": [\"common.ab\"]}]}\n"
+    "A bundle name is a plain file name: no '/' or '\\'.\n"
     "An asset path \"Assets/X/Y\" is the file PROJECT/assets/X/Y. Its type comes from the\n"
     "extension (.prefab, .txt/.json/.bytes/.csv/.xml/.lua, .png/.jpg/.jpeg/.tga, .wav/.ogg/.mp3,\n"
     ".scene, .mesh, .mat) unless given: prefab, texture, sprite, audio, text, scene, mesh, material.\n"
@@ -93,6 +94,9 @@ void CheckBundleName(const std::string& name) {
     if (name.empty()) throw InputError("bundles.json: a bundle has an empty name");
     if (name.find_first_of(":,") != std::string::npos)
         throw InputError("bundles.json: bundle name \"" + name + "\" may not contain ':' or ','");
+    // "_list" splits its lines at every '/': a bundle is a file of the bundles folder itself.
+    if (name.find_first_of("/\\") != std::string::npos)
+        throw InputError("bundles.json: bundle name \"" + name + "\" may not contain '/' or '\\'");
     if (!IsSafe(name) || HasLineBreakOrNul(name))
         throw InputError("bundles.json: bundle name \"" + name + "\" is not a plain relative file name");
     if (name[0] == ' ' || name[0] == '@' || base::text::StartsWith(name, "//") ||
@@ -200,7 +204,8 @@ std::vector<std::string> ListTree(const std::string& dir) {
     std::vector<std::string> out;
     if (!fs::is_directory(dir)) return out;
     for (const auto& e : fs::recursive_directory_iterator(dir)) {
-        if (e.is_regular_file()) out.push_back(fs::relative(e.path(), dir).generic_string());
+        // Named by its place in the tree: a linked file keeps its own name (its content is the target's).
+        if (e.is_regular_file()) out.push_back(e.path().lexically_relative(dir).generic_string());
     }
     std::sort(out.begin(), out.end());
     return out;
@@ -239,14 +244,11 @@ std::string BuildFileList(const std::string& dir, const std::string& listName) {
 }
 
 void WriteApk(const std::string& outDir, const std::string& apkPath) {
-    const std::string tmp = apkPath + ".tmp";
-    std::error_code ec;
-    fs::remove(tmp, ec);
-    zip_t* z = CreateZip(tmp);
+    // libzip writes to a new uniquely named file beside apkPath and renames it on close.
+    zip_t* z = CreateZip(apkPath);
     auto fail = [&](const std::string& what) {
         std::string msg = what + ": " + zip_strerror(z);
         zip_discard(z);
-        fs::remove(tmp, ec);
         throw base::IOException(msg);
     };
     auto add = [&](const std::string& entry, const std::string& file) {
@@ -264,8 +266,7 @@ void WriteApk(const std::string& outDir, const std::string& apkPath) {
     for (const auto& rel : ListTree(sa)) add("assets/" + rel, base::path::Combine(sa, rel));
     const std::string data = base::path::Combine(outDir, "data");
     for (const auto& rel : ListTree(data)) add("assets/data/" + rel, base::path::Combine(data, rel));
-    if (zip_close(z) != 0) fail("cannot write " + tmp);
-    fs::rename(tmp, apkPath);
+    if (zip_close(z) != 0) fail("cannot write " + apkPath);
 }
 
 bool IsWithin(const fs::path& inner, const fs::path& outer) {
@@ -275,6 +276,49 @@ bool IsWithin(const fs::path& inner, const fs::path& outer) {
         if (i == inner.end() || *i != *o) return false;
     }
     return true;
+}
+
+// The nearest part of `p` that exists must be a folder, so that the folders
+// below it can be made (`p` itself too when `self`).
+void CheckFolderPath(const fs::path& p, bool self, const std::string& what) {
+    std::error_code ec;
+    for (fs::path at = self ? p : p.parent_path();; at = at.parent_path()) {
+        const fs::file_status st = fs::status(at, ec);
+        if (fs::exists(st)) {
+            if (!fs::is_directory(st)) throw InputError(what + ": " + at.string() + " is not a folder");
+            return;
+        }
+        if (at == at.parent_path()) return;
+    }
+}
+
+// Every name must be one the package can carry; checked before OUT is touched.
+void CheckTreeNames(const fs::path& dir) {
+    for (const auto& rel : ListTree(dir.string())) {
+        try {
+            base::SafeJoin("", rel);
+        } catch (const base::ArgumentException& bad) {
+            throw InputError("file " + (dir / rel).string() + " cannot go into the package: " + bad.what());
+        }
+    }
+}
+
+// The first scene must be there and be JSON; the host's scene loader reports the finer faults.
+void CheckFirstScene(const fs::path& project) {
+    const fs::path scene = project / "data" / "scenes" / "Launch.scene.json";
+    if (!fs::is_regular_file(scene)) throw InputError("the project has no first scene data/scenes/Launch.scene.json");
+    try {
+        (void)base::ParseJson(base::file::ReadAllText(scene.string()));
+    } catch (const base::FormatException& e) {
+        throw InputError(scene.string() + " is not valid JSON: " + e.what());
+    }
+}
+
+// OUT's absolute, normalised form without a trailing separator.
+fs::path NormalOut(const std::string& out) {
+    fs::path p = fs::absolute(out).lexically_normal();
+    if (!p.has_filename() && p.has_parent_path() && p != p.root_path()) p = p.parent_path();
+    return p;
 }
 
 }  // namespace
@@ -292,6 +336,7 @@ Options ParseArgs(const std::vector<std::string>& args) {
                 if (v != "linux" && v != "android") throw InputError("unknown platform \"" + v + "\" (linux or android)");
                 o.platform = v;
             } else {
+                if (v.empty()) throw InputError("--apk needs a path");
                 o.apk = v;
                 apkGiven = true;
             }
@@ -304,28 +349,55 @@ Options ParseArgs(const std::vector<std::string>& args) {
     if (positional.size() != 2) throw InputError(std::string("expected PROJECT and OUT\n") + kUsage);
     o.project = positional[0];
     o.out = positional[1];
+    if (o.project.empty()) throw InputError("PROJECT is empty");
+    if (o.out.empty()) throw InputError("OUT is empty");
     while (o.out.size() > 1 && o.out.back() == '/') o.out.pop_back();
     if (apkGiven && o.platform != "android") throw InputError("--apk needs --platform android");
-    if (o.platform == "android" && o.apk.empty()) o.apk = o.out + ".apk";
+    if (o.platform == "android" && o.apk.empty()) {
+        // Beside OUT, named after it: "pkg/." and "pkg/" give pkg.apk, not "pkg/..apk".
+        const fs::path out = NormalOut(o.out);
+        const std::string last = out.filename().string();
+        if (last.empty() || last == "." || last == "..")
+            throw InputError("OUT " + o.out + " has no name to call the package zip after; give --apk PATH");
+        o.apk = (out.parent_path() / (last + ".apk")).string();
+    }
     return o;
 }
 
 void Build(const Options& o) {
-    if (!fs::is_directory(o.project)) throw InputError("project folder not found: " + o.project);
+    if (o.project.empty() || !fs::is_directory(o.project)) throw InputError("project folder not found: " + o.project);
+    if (o.out.empty()) throw InputError("OUT is empty");
     // Absolute first: a relative path that does not exist yet has no parent to create.
     const fs::path project = fs::weakly_canonical(fs::absolute(o.project));
     const fs::path out = fs::weakly_canonical(fs::absolute(o.out));
     const fs::path apk = o.apk.empty() ? fs::path() : fs::weakly_canonical(fs::absolute(o.apk));
-    // The output folders are rebuilt: they must not hold the project's sources.
-    if (IsWithin(project, out) || IsWithin(out, project / "data") || IsWithin(out, project / "lua") ||
-        IsWithin(out, project / "assets"))
-        throw InputError("OUT must not contain the project or lie inside its data, lua or assets folder");
+    // The output folders are rebuilt: they must not hold the project's sources,
+    // wherever a linked source folder really lies.
+    std::vector<fs::path> sources{project};
+    for (const char* sub : {"data", "lua", "assets"}) sources.push_back(fs::weakly_canonical(project / sub));
+    for (size_t i = 0; i < sources.size(); ++i)
+        if (IsWithin(sources[i], out) || (i > 0 && IsWithin(out, sources[i])))
+            throw InputError(
+                "OUT must not contain the project or its data, lua or assets folder, nor lie inside one of them");
+    CheckFolderPath(out, true, "OUT");
+    CheckFolderPath(out / "data", true, "OUT");
+    CheckFolderPath(out / "StreamingAssets", true, "OUT");
     if (!apk.empty()) {
-        if (IsWithin(apk, out / "StreamingAssets") || IsWithin(apk, out / "data") || IsWithin(apk, project))
+        if (IsWithin(apk, out / "StreamingAssets") || IsWithin(apk, out / "data"))
             throw InputError("the package zip must lie outside OUT/StreamingAssets, OUT/data and the project");
+        for (const auto& src : sources)
+            if (IsWithin(apk, src))
+                throw InputError("the package zip must lie outside OUT/StreamingAssets, OUT/data and the project");
+        if (IsWithin(out, apk)) throw InputError("the package zip " + apk.string() + " must not be OUT or hold it");
+        if (fs::is_directory(apk)) throw InputError("the package zip " + apk.string() + " is a folder");
+        CheckFolderPath(apk, false, "--apk");
     }
 
+    // Everything that can be refused is refused before OUT is touched.
+    CheckFirstScene(project);
     const std::vector<BundleSpec> bundles = ReadManifest(project.string());
+    CheckTreeNames(project / "data");
+    (void)ScriptFiles((project / "lua").string());
 
     const fs::path data = out / "data", sa = out / "StreamingAssets";
     const fs::path bundleDir = sa / "bundles", luaDir = sa / "lua";
@@ -338,9 +410,7 @@ void Build(const Options& o) {
     for (const auto& b : bundles) {
         engine::BundleWriter w;
         for (const auto& a : b.assets) w.Add(a.path, a.type, base::file::ReadAllBytes(a.file));
-        const std::string target = base::SafeJoin(bundleDir.string(), b.name);
-        fs::create_directories(fs::path(target).parent_path());
-        w.Save(target);
+        w.Save(base::SafeJoin(bundleDir.string(), b.name));
     }
     base::file::WriteAllText((bundleDir / "_build").string(), BuildCatalogue(bundles));
     // The script package, before the file list so that "_list" covers it. The

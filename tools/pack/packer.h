@@ -18,7 +18,7 @@ struct Options {
     std::string project;
     std::string out;
     std::string platform = "linux";  // "linux" or "android"
-    std::string apk;                 // android only; default: OUT + ".apk"
+    std::string apk;                 // android only; default: beside OUT, OUT's name + ".apk"
 };
 
 // Throws InputError for a bad command line.

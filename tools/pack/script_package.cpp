@@ -17,14 +17,13 @@ namespace fs = std::filesystem;
 
 namespace pack {
 
-namespace {
-
 std::vector<std::string> ScriptFiles(const std::string& luaDir) {
     std::vector<std::string> names;
     if (!fs::is_directory(luaDir)) return names;
     for (const auto& e : fs::recursive_directory_iterator(luaDir)) {
         if (!e.is_regular_file()) continue;
-        std::string rel = fs::relative(e.path(), luaDir).generic_string();
+        // Named by its place in the tree: a linked file keeps its own name.
+        std::string rel = e.path().lexically_relative(luaDir).generic_string();
         // The host unpacks only names that pass SafeJoin; refuse the others now.
         try {
             base::SafeJoin("", rel);
@@ -37,6 +36,8 @@ std::vector<std::string> ScriptFiles(const std::string& luaDir) {
     std::sort(names.begin(), names.end());
     return names;
 }
+
+namespace {
 
 // An archive without entries: only the end record (libzip writes no file then).
 void WriteEmptyArchive(const std::string& path) {
@@ -57,14 +58,12 @@ void WriteScriptPackage(const std::string& luaDir, const std::string& zipPath, c
         return;
     }
 
-    const std::string tmp = zipPath + ".tmp";
-    std::error_code ec;
-    fs::remove(tmp, ec);
-    zip_t* z = CreateZip(tmp);
+    // libzip writes to a new uniquely named file beside zipPath and renames it
+    // over zipPath on close: no fixed temporary name that could be another file.
+    zip_t* z = CreateZip(zipPath);
     auto fail = [&](const std::string& what) {
         std::string msg = what + ": " + zip_strerror(z);
         zip_discard(z);
-        fs::remove(tmp, ec);
         throw base::IOException(msg);
     };
     for (const std::string& name : names) {
@@ -82,13 +81,7 @@ void WriteScriptPackage(const std::string& luaDir, const std::string& zipPath, c
         if (!password.empty() && zip_file_set_encryption(z, index, ZIP_EM_TRAD_PKWARE, password.c_str()) != 0)
             fail("cannot encrypt " + name);
     }
-    if (zip_close(z) != 0) fail("cannot write " + tmp);
-    fs::rename(tmp, zipPath, ec);
-    if (ec) {
-        const std::string why = ec.message();
-        fs::remove(tmp, ec);
-        throw base::IOException("cannot write " + zipPath + ": " + why);
-    }
+    if (zip_close(z) != 0) fail("cannot write " + zipPath);
 }
 
 }  // namespace pack

@@ -166,20 +166,8 @@ int main(int argc, char** argv) {
 
     // Quit callbacks (once; saving the preferences), then the save in any case.
     if (!player.hasQuit()) player.SendApplicationQuit();
-    // The store reports a failed write only to the engine log and stays dirty:
-    // catch the reason of the last try.
-    std::string saveError;
-    const int hook = engine::Debug::rawMessageReceived().Add(
-        [&saveError](const std::string& message, const std::string&, engine::LogType type) {
-            static const std::string prefix = "Preferences could not be saved to ";
-            if (type == engine::LogType::Error && message.rfind(prefix, 0) == 0)
-                saveError = message.substr(prefix.size());
-        });
-    engine::Prefs::Save();
-    engine::Debug::rawMessageReceived().Remove(hook);
-    if (player.prefs().dirty()) {
-        std::cerr << "qorv-host: cannot save the preferences: "
-                  << (saveError.empty() ? player.prefs().path() : saveError) << "\n";
+    if (!player.prefs().Save()) {
+        std::cerr << "qorv-host: cannot save the preferences: " << player.prefs().lastSaveError() << "\n";
         return 1;
     }
     if (!player.quitRequested()) return 0;

@@ -256,6 +256,8 @@ std::string RenderCustom(const Custom& c, const std::string& number, bool negati
                 }
                 break;
             case Custom::Item::Point:
+                // No integer placeholder: the integer digits still show, before the point.
+                if (c.intPlaces == 0) out += intPart;
                 if (fracKeep > 0) out.push_back('.');
                 break;
         }

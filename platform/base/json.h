@@ -5,8 +5,17 @@
 namespace base {
 
 using Json = nlohmann::json;
+// Keeps object members in the order of the text (Json sorts them by key).
+using OrderedJson = nlohmann::ordered_json;
 
-// Throws FormatException naming the byte position of the fault.
+// Both throw FormatException naming the byte position of the fault. Parsing
+// itself does not recurse, so any nesting depth parses (and frees) safely;
+// code walking the result recursively must bound the depth it accepts.
 Json ParseJson(std::string_view text);
+OrderedJson ParseOrderedJson(std::string_view text);
+
+// An ordered value as a Json value; a value nested deeper than `maxDepth`
+// throws FormatException.
+Json ToJson(const OrderedJson& value, int maxDepth = 256);
 
 }  // namespace base

@@ -206,7 +206,12 @@ int64_t FileStream::Read(uint8_t* buffer, int64_t count) {
             if (errno != EINTR) detail::ThrowIoError(errno, path_);
         }
     };
-    if (static_cast<uint64_t>(count) >= bufferSize_) return static_cast<int64_t>(readSome(buffer, static_cast<size_t>(count)));
+    if (static_cast<uint64_t>(count) >= bufferSize_) {
+        // The buffer's bytes lie behind the new position now: forget them, or
+        // a later Seek would take them for the bytes just before filePos_.
+        readPos_ = readLen_ = 0;
+        return static_cast<int64_t>(readSome(buffer, static_cast<size_t>(count)));
+    }
     if (buffer_.size() < bufferSize_) buffer_.resize(bufferSize_);
     readPos_ = 0;
     readLen_ = readSome(buffer_.data(), bufferSize_);
@@ -258,6 +263,9 @@ int64_t FileStream::Length() const {
     if (!canSeek_) NoSeek();
     struct stat st {};
     if (::fstat(fd_, &st) != 0) detail::ThrowIoError(errno, path_);
+    // A seek past the end moves filePos_ without growing the file; only
+    // buffered bytes waiting to be written there do.
+    if (writeLen_ == 0) return st.st_size;
     return std::max<int64_t>(st.st_size, filePos_ + static_cast<int64_t>(writeLen_));
 }
 

@@ -155,7 +155,12 @@ std::vector<const ClassInfo*> ClassRegistry::All() const {
     return out;
 }
 
-void ClassRegistry::SetFields(Object& obj, const ClassInfo& info, const base::Json& fields) const {
+namespace {
+// Field values are small (numbers, vectors, short lists); deeper is a bad file.
+constexpr int kMaxFieldValueDepth = 64;
+
+template <class J>
+void SetFieldsIn(Object& obj, const ClassInfo& info, const J& fields) {
     if (fields.is_null()) return;
     if (!fields.is_object()) throw base::FormatException("'fields' must be an object, got " + std::string(fields.type_name()));
     for (auto it = fields.begin(); it != fields.end(); ++it) {
@@ -163,13 +168,23 @@ void ClassRegistry::SetFields(Object& obj, const ClassInfo& info, const base::Js
         if (!f) throw base::FormatException("unknown field '" + it.key() + "'");
         if (!f->set) throw base::FormatException("field '" + it.key() + "' is read-only");
         try {
-            f->set(obj, it.value());
-        } catch (const base::Exception& e) {
-            throw base::FormatException("field '" + it.key() + "': " + e.what());
+            if constexpr (std::is_same_v<J, base::Json>)
+                f->set(obj, it.value());
+            else
+                f->set(obj, base::ToJson(it.value(), kMaxFieldValueDepth));
         } catch (const std::exception& e) {
             throw base::FormatException("field '" + it.key() + "': " + e.what());
         }
     }
+}
+}  // namespace
+
+void ClassRegistry::SetFields(Object& obj, const ClassInfo& info, const base::Json& fields) const {
+    SetFieldsIn(obj, info, fields);
+}
+
+void ClassRegistry::SetFields(Object& obj, const ClassInfo& info, const base::OrderedJson& fields) const {
+    SetFieldsIn(obj, info, fields);
 }
 
 void RegisterEngineClasses() {

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <vector>
 
@@ -52,7 +53,8 @@ struct JsonValue<V, std::enable_if_t<std::is_floating_point_v<V>>> {
 };
 template <class V>
 struct JsonValue<V, std::enable_if_t<std::is_enum_v<V>>> {
-    static V Read(const base::Json& j) { return static_cast<V>(JsonValue<int64_t>::Read(j)); }
+    // Range-checked against the underlying type (an enum of int takes no 2^32 + 1).
+    static V Read(const base::Json& j) { return static_cast<V>(JsonValue<std::underlying_type_t<V>>::Read(j)); }
     static base::Json Write(V v) { return static_cast<int64_t>(v); }
 };
 #define QORV_ENGINE_JSON_VALUE(T)             \
@@ -105,9 +107,11 @@ V JsonValue<V, std::enable_if_t<std::is_integral_v<V> && !std::is_same_v<V, bool
     if (j.is_number_float()) {
         double d = j.get<double>();
         if (std::floor(d) != d) detail::ThrowJsonKind("an integer", j);
-        if (!(d >= static_cast<double>(std::numeric_limits<V>::min()) &&
-              d <= static_cast<double>(std::numeric_limits<V>::max())))
-            throw base::OverflowException();
+        // Exact bounds: min is 0 or -2^digits, both exact as doubles; the upper
+        // bound is the power of two above max, since (double)max rounds up to
+        // it for 64-bit types and casting that is undefined.
+        const double upper = std::ldexp(1.0, std::numeric_limits<V>::digits);
+        if (!(d >= static_cast<double>(std::numeric_limits<V>::min()) && d < upper)) throw base::OverflowException();
         return static_cast<V>(d);
     }
     detail::ThrowJsonKind("an integer", j);
@@ -195,8 +199,11 @@ public:
     std::vector<const ClassInfo*> All() const;
 
     // Sets fields from a JSON object; unknown names and bad values throw
-    // base::FormatException("field 'x': <reason>").
+    // base::FormatException("field 'x': <reason>"). Fields are set in the
+    // object's member order: the text's order for OrderedJson (as the scene
+    // loader uses), by name for Json.
     void SetFields(Object& obj, const ClassInfo& info, const base::Json& fields) const;
+    void SetFields(Object& obj, const ClassInfo& info, const base::OrderedJson& fields) const;
 
 private:
     std::map<std::string, std::unique_ptr<ClassInfo>, std::less<>> byName_;

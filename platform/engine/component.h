@@ -109,6 +109,7 @@ private:
     bool running_ = false;   // OnEnable delivered, OnDisable not yet
     bool tick_ = false;      // running_ && started_: gets Update & co.
     bool destroying_ = false;
+    bool destroyNotified_ = false;  // OnDestroy delivered (or under way)
 };
 
 class Behaviour : public Component {

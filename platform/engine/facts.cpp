@@ -147,7 +147,7 @@ void Time::set_maximumDeltaTime(float s) {
 int Time::frameCount() { return T().frameCount; }
 float Time::timeScale() { return static_cast<float>(T().timeScale); }
 void Time::set_timeScale(float s) {
-    if (!(s >= 0) || !std::isfinite(s)) {
+    if (!(s >= 0 && s <= 100)) {  // also NaN
         Debug::LogError("Time.timeScale is out of range. Needs to be between 0 and 100.");
         return;
     }

@@ -31,7 +31,12 @@ Object* Instantiate(Object* original) {
     if (!asset) return nullptr;
     if (asset->type() == AssetType::Prefab) {
         const auto& bytes = asset->bytes();
-        base::Json tree = base::ParseJson(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        base::OrderedJson tree;
+        try {
+            tree = base::ParseOrderedJson(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        } catch (const std::exception& e) {
+            throw SceneLoadException(asset->path() + ": " + e.what());
+        }
         SceneManager& scenes = Player::Current().scenes();
         GameObject* root = scenes.BuildObject(tree, nullptr, nullptr, asset->path());
         if (!root) return nullptr;

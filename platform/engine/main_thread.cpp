@@ -1,7 +1,8 @@
 #include "platform/engine/main_thread.h"
 
-#include <vector>
+#include <atomic>
 #include <mutex>
+#include <vector>
 
 #include "platform/engine/player.h"
 
@@ -10,6 +11,8 @@ namespace engine {
 namespace {
 std::mutex g_mutex;
 std::vector<std::function<void()>> g_queue;
+// Read from any thread, so not through the player (which may be going away).
+std::atomic<std::thread::id> g_owner{};
 }  // namespace
 
 void MainThread::Post(std::function<void()> fn) {
@@ -24,9 +27,11 @@ size_t MainThread::pendingCount() {
 }
 
 bool MainThread::IsMainThread() {
-    Player* p = Player::TryCurrent();
-    return p && p->mainThreadId() == std::this_thread::get_id();
+    const std::thread::id owner = g_owner.load(std::memory_order_acquire);
+    return owner != std::thread::id() && owner == std::this_thread::get_id();
 }
+
+void MainThread::SetOwnerThread(std::thread::id id) { g_owner.store(id, std::memory_order_release); }
 
 void MainThread::RunPending() {
     std::vector<std::function<void()>> batch;

@@ -15,13 +15,24 @@
 namespace engine {
 
 namespace {
-Player* g_current = nullptr;
+// Live players, oldest first; the newest is current. Kept as a list so any
+// destruction order leaves a live player current.
+std::vector<Player*>& LivePlayers() {
+    static std::vector<Player*> v;
+    return v;
 }
+Player* g_current = nullptr;
+
+void SetCurrent(Player* p) {
+    g_current = p;
+    MainThread::SetOwnerThread(p ? p->mainThreadId() : std::thread::id());
+}
+}  // namespace
 
 Player::Player(PlayerConfig config)
     : config_(std::move(config)), clock_(config_.clock), scheduler_(time_), mainThread_(std::this_thread::get_id()) {
-    previous_ = g_current;
-    g_current = this;
+    LivePlayers().push_back(this);
+    SetCurrent(this);
     if (!clock_) clock_ = std::make_shared<ManualClock>();
     time_.fixedDeltaTime = config_.fixedDeltaTime > 0 ? config_.fixedDeltaTime : 0.02;
     time_.maximumDeltaTime = config_.maximumDeltaTime > 0 ? config_.maximumDeltaTime : 1.0 / 3.0;
@@ -36,8 +47,7 @@ Player::Player(PlayerConfig config)
 
 Player::~Player() {
     shuttingDown_ = true;
-    Player* saved = g_current;
-    g_current = this;  // objects' callbacks see this player while it goes
+    SetCurrent(this);  // objects' callbacks see this player while it goes
     scenes_->DestroyAll();
     for (size_t i = 0; i < objects_.size(); ++i)
         if (objects_[i] && objects_[i]->IsAlive()) DestroyGameObjectNow(objects_[i].get());
@@ -52,7 +62,9 @@ Player::~Player() {
     scheduler_.Clear();
     MainThread::Clear();
     Debug::ResetForTests();
-    g_current = (saved == this) ? previous_ : saved;
+    auto& live = LivePlayers();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+    SetCurrent(live.empty() ? nullptr : live.back());
 }
 
 Player& Player::Current() {
@@ -261,7 +273,10 @@ void Player::TearDownTree(GameObject* go) {
             if (t->go_ && !t->go_->destroying_) TearDownTree(t->go_);
     for (auto& r : comps)
         if (Component* c = r.get())
-            if (c->awoken_ && c != go->transform_) Guard([&] { c->OnDestroy(); });
+            if (c->awoken_ && !c->destroyNotified_ && c != go->transform_) {
+                c->destroyNotified_ = true;
+                Guard([&] { c->OnDestroy(); });
+            }
 }
 
 void Player::MarkTreeDead(GameObject* go) {
@@ -305,9 +320,13 @@ void Player::DestroyComponentNow(Component* c, bool detach) {
     c->destroying_ = true;
     Ref<Component> guard(c);
     DisableComponent(c);
+    if (!guard) return;  // OnDisable destroyed the object, this component with it
     auto* mb = dynamic_cast<GameBehaviour*>(c);
     if (mb) mb->StopAllRoutines();
-    if (c->awoken_) Guard([&] { c->OnDestroy(); });
+    if (c->awoken_ && !c->destroyNotified_) {
+        c->destroyNotified_ = true;
+        Guard([&] { c->OnDestroy(); });
+    }
     if (!guard) return;
     SetTick(c, false);
     UnlistComponent(c);
@@ -379,22 +398,40 @@ int Player::AddStepHandler(FrameStep step, std::function<void()> fn) {
 }
 
 bool Player::RemoveStepHandler(int id) {
-    auto it = std::find_if(handlers_.begin(), handlers_.end(), [&](const StepHandler& h) { return h.id == id; });
+    auto it = std::find_if(handlers_.begin(), handlers_.end(),
+                           [&](const StepHandler& h) { return h.id == id && !h.removed; });
     if (it == handlers_.end()) return false;
-    handlers_.erase(it);
+    if (handlerWalks_ > 0) {
+        // Mid-walk: erasing would shift the entries under the walk's index.
+        it->removed = true;
+        handlersDirty_ = true;
+    } else {
+        handlers_.erase(it);
+    }
     return true;
 }
 
+// As with Event: handlers added during the walk run from the next one on,
+// handlers removed during it are not called.
 void Player::RunHandlers(FrameStep step) {
     if (handlers_.empty()) return;
-    for (size_t i = 0; i < handlers_.size(); ++i) {
-        if (handlers_[i].step != step) continue;
+    ++handlerWalks_;
+    const size_t n = handlers_.size();
+    for (size_t i = 0; i < n && i < handlers_.size(); ++i) {
+        if (handlers_[i].removed || handlers_[i].step != step) continue;
         std::shared_ptr<std::function<void()>> fn = handlers_[i].fn;
         Guard([&] { (*fn)(); });
+    }
+    if (--handlerWalks_ == 0 && handlersDirty_) {
+        handlers_.erase(std::remove_if(handlers_.begin(), handlers_.end(), [](const StepHandler& h) { return h.removed; }),
+                        handlers_.end());
+        handlersDirty_ = false;
     }
 }
 
 namespace {
+constexpr int kMaxFixedStepsPerFrame = 1000;
+
 template <class V, class F>
 inline void RunList(V& v, F call) {
     // Index loop: the list may grow while it runs (new components are not
@@ -433,7 +470,7 @@ void Player::RunFixedSteps() {
     TimeState& t = time_;
     t.fixedAccumulator += t.deltaTime;
     int steps = 0;
-    while (t.fixedAccumulator + 1e-9 >= t.fixedDeltaTime && steps < 1000) {
+    while (t.fixedAccumulator + 1e-9 >= t.fixedDeltaTime && steps < kMaxFixedStepsPerFrame) {
         ++steps;
         t.fixedAccumulator -= t.fixedDeltaTime;
         t.fixedTime += t.fixedDeltaTime;
@@ -444,6 +481,9 @@ void Player::RunFixedSteps() {
         t.inFixedTimeStep = false;
     }
     if (t.fixedAccumulator < 0) t.fixedAccumulator = 0;
+    // A tiny fixed step under a large cap: drop what is left over rather
+    // than carry a backlog that only grows.
+    if (steps == kMaxFixedStepsPerFrame) t.fixedAccumulator = std::fmod(t.fixedAccumulator, t.fixedDeltaTime);
 }
 
 void Player::AddInvoke(GameBehaviour* owner, std::string name, std::function<void()> fn, double delay, double rate) {
@@ -575,7 +615,7 @@ void Player::Frame(double dt) {
     ++t.frameCount;
     t.unscaledDeltaTime = dt;
     t.unscaledTime += dt;
-    t.deltaTime = std::min(dt, t.maximumDeltaTime) * t.timeScale;
+    t.deltaTime = std::min(dt * t.timeScale, t.maximumDeltaTime);  // the scaled dt is capped
     t.time += t.deltaTime;
     t.realtimeSinceStartup = lastClock_ - t.realStart;
     MainThread::RunPending();

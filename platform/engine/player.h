@@ -89,7 +89,8 @@ class Player {
 public:
     explicit Player(PlayerConfig config = {});
     // Destroys every object (OnDisable / OnDestroy), drops waits, operations,
-    // posted work and log subscribers; the previous player becomes current again.
+    // posted work and log subscribers; the newest player still alive becomes
+    // current again (whatever order players are destroyed in).
     ~Player();
     Player(const Player&) = delete;
     Player& operator=(const Player&) = delete;
@@ -115,6 +116,8 @@ public:
     bool hasQuit() const { return quitSent_; }
 
     // Runs `fn` at the marked place of `step` in every frame; returns an id.
+    // Safe from inside a handler: one added there runs from the next walk on,
+    // one removed there is not called again.
     int AddStepHandler(FrameStep step, std::function<void()> fn);
     bool RemoveStepHandler(int id);
 
@@ -184,6 +187,7 @@ private:
         int id;
         FrameStep step;
         std::shared_ptr<std::function<void()>> fn;
+        bool removed = false;  // removed during a walk; erased after it
     };
 
     static void LogCallbackException(const std::exception& e);
@@ -245,6 +249,8 @@ private:
     std::vector<InvokeEntry> invokes_;
     std::vector<StepHandler> handlers_;
     int lastHandlerId_ = 0;
+    int handlerWalks_ = 0;
+    bool handlersDirty_ = false;
     int suppressAwake_ = 0;  // scene building: components wait for AwakeTree
 
     bool inFrame_ = false;
@@ -256,7 +262,6 @@ private:
     int exitCode_ = 0;
     double lastClock_ = 0;
     bool shuttingDown_ = false;
-    Player* previous_ = nullptr;
     std::thread::id mainThread_;
 };
 

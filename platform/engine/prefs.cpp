@@ -50,8 +50,11 @@ void PrefsStore::Load() {
             for (auto v = section.begin(); v != section.end(); ++v) {
                 if (it.key() == "ints") {
                     if (!v->is_number_integer()) throw base::FormatException("int '" + v.key() + "' is not an integer");
-                    auto n = v->get<int64_t>();
-                    if (n < INT32_MIN || n > INT32_MAX) throw base::FormatException("int '" + v.key() + "' is out of range");
+                    // Unsigned first: above INT64_MAX, get<int64_t> would wrap.
+                    const bool tooBig = v->is_number_unsigned() && v->get<uint64_t>() > uint64_t{INT32_MAX};
+                    const int64_t n = tooBig ? 0 : v->get<int64_t>();
+                    if (tooBig || n < INT32_MIN || n > INT32_MAX)
+                        throw base::FormatException("int '" + v.key() + "' is out of range");
                     read[v.key()] = static_cast<int>(n);
                 } else if (it.key() == "floats") {
                     read[v.key()] = ReadFloat(*v);
@@ -131,8 +134,11 @@ void PrefsStore::DeleteAll() {
     values_.clear();
 }
 
-void PrefsStore::Save() {
-    if (!loaded_ || !dirty_ || path_.empty()) return;
+bool PrefsStore::Save() {
+    if (!loaded_ || !dirty_ || path_.empty()) {
+        lastSaveError_.clear();
+        return true;
+    }
     base::Json ints = base::Json::object(), floats = base::Json::object(), strings = base::Json::object();
     for (auto& [k, v] : values_) {
         if (auto* i = std::get_if<int>(&v)) {
@@ -155,8 +161,12 @@ void PrefsStore::Save() {
         if (!dir.empty()) base::file::CreateDirectories(dir);
         base::file::WriteAllText(path_, text);
         dirty_ = false;
+        lastSaveError_.clear();
+        return true;
     } catch (const std::exception& e) {
-        Debug::LogError("Preferences could not be saved to '" + path_ + "': " + e.what());
+        lastSaveError_ = "'" + path_ + "': " + e.what();
+        Debug::LogError("Preferences could not be saved to " + lastSaveError_);
+        return false;
     }
 }
 
@@ -173,6 +183,6 @@ void Prefs::SetString(std::string_view k, std::string_view v) { S().SetString(k,
 bool Prefs::HasKey(std::string_view k) { return S().HasKey(k); }
 void Prefs::DeleteKey(std::string_view k) { S().DeleteKey(k); }
 void Prefs::DeleteAll() { S().DeleteAll(); }
-void Prefs::Save() { S().Save(); }
+bool Prefs::Save() { return S().Save(); }
 
 }  // namespace engine

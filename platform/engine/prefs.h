@@ -26,8 +26,12 @@ public:
     bool HasKey(std::string_view key);
     void DeleteKey(std::string_view key);
     void DeleteAll();
-    // Write failures are logged as errors; values stay in memory.
-    void Save();
+    // True when the file holds the values (written now, or nothing to write).
+    // A failed write is logged as an error and returns false; the values stay
+    // in memory, dirty() stays true and lastSaveError() tells why.
+    bool Save();
+    // "'<path>': <reason>" of the last Save that failed; empty after one that succeeded.
+    const std::string& lastSaveError() const { return lastSaveError_; }
     // Drops what is in memory and reads the file again.
     void Reload();
 
@@ -43,6 +47,7 @@ private:
     std::map<std::string, Value, std::less<>> values_;
     bool loaded_ = false;
     bool dirty_ = false;
+    std::string lastSaveError_;
 };
 
 // Static face over the current player's store.
@@ -56,7 +61,7 @@ struct Prefs {
     static bool HasKey(std::string_view key);
     static void DeleteKey(std::string_view key);
     static void DeleteAll();
-    static void Save();
+    static bool Save();  // as PrefsStore::Save
 };
 
 }  // namespace engine

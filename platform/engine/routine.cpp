@@ -87,6 +87,8 @@ void SuspendOn(Routine::Handle h, WaitKind kind, double seconds) {
     h.promise().wait = w;
 }
 
+void ThrowNoPredicate() { throw base::ArgumentNullException("Value cannot be null. (Parameter 'predicate')"); }
+
 void SuspendUntil(Routine::Handle h, std::function<bool()> ready) {
     h.promise().wait = Player::Current().scheduler().When(std::move(ready), Resumer(h));
 }

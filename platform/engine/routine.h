@@ -85,6 +85,7 @@ struct RoutineHandle {
 namespace detail {
 void SuspendOn(Routine::Handle h, WaitKind kind, double seconds);
 void SuspendUntil(Routine::Handle h, std::function<bool()> ready);
+[[noreturn]] void ThrowNoPredicate();
 }  // namespace detail
 
 struct NextFrame {
@@ -116,9 +117,14 @@ struct WaitForEndOfFrame {
     void await_resume() const noexcept {}
 };
 // Resumes at step 6 of the first frame (after the current) where `ready()` holds.
+// An empty `ready` throws base::ArgumentNullException inside the routine (so
+// it is logged and ends the routine) instead of waiting for ever.
 struct WaitUntil {
     std::function<bool()> ready;
-    bool await_ready() const { return ready && ready(); }
+    bool await_ready() const {
+        if (!ready) detail::ThrowNoPredicate();
+        return ready();
+    }
     void await_suspend(Routine::Handle h) const { detail::SuspendUntil(h, ready); }
     void await_resume() const noexcept {}
 };

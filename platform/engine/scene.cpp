@@ -110,7 +110,7 @@ namespace {
     throw SceneLoadException(msg);
 }
 
-void CheckKeys(const base::Json& j, std::initializer_list<const char*> allowed, std::string_view file,
+void CheckKeys(const base::OrderedJson& j, std::initializer_list<const char*> allowed, std::string_view file,
                const std::string& path, const std::string& what) {
     for (auto it = j.begin(); it != j.end(); ++it) {
         bool ok = false;
@@ -119,12 +119,30 @@ void CheckKeys(const base::Json& j, std::initializer_list<const char*> allowed, 
     }
 }
 
+// Deep enough for any field value (vectors, lists of them); keeps the
+// conversion's recursion short.
+constexpr int kMaxValueDepth = 64;
+
+// A path of a thousand names says no more than its ends: "A/B/C/.../Z".
+std::string ShortPath(const std::string& path) {
+    size_t cut = 0;
+    for (int i = 0; i < 3 && cut != std::string::npos; ++i) cut = path.find('/', cut ? cut + 1 : 0);
+    const size_t last = path.rfind('/');
+    if (cut == std::string::npos || last == std::string::npos || last <= cut) return path;
+    return path.substr(0, cut) + "/..." + path.substr(last);
+}
+
 template <class V>
-V Read(const base::Json& j, const char* key, V def, std::string_view file, const std::string& path) {
+V ReadValue(const base::OrderedJson& v) {
+    return JsonValue<V>::Read(base::ToJson(v, kMaxValueDepth));
+}
+
+template <class V>
+V Read(const base::OrderedJson& j, const char* key, V def, std::string_view file, const std::string& path) {
     auto it = j.find(key);
     if (it == j.end()) return def;
     try {
-        return JsonValue<V>::Read(*it);
+        return ReadValue<V>(*it);
     } catch (const std::exception& e) {
         Fail(file, path, std::string("'") + key + "': " + e.what());
     }
@@ -136,7 +154,9 @@ struct SceneBuilder {
     Player& player;
     std::string_view file;
 
-    GameObject* Build(const base::Json& j, Transform* parent, Scene* scene, const std::string& parentPath, size_t index) {
+    // `depth`: the level of this object, 1 for a root.
+    GameObject* Build(const base::OrderedJson& j, Transform* parent, Scene* scene, const std::string& parentPath,
+                      size_t index, int depth) {
         std::string here = parentPath.empty() ? "" : parentPath + "/";
         if (!j.is_object()) Fail(file, here + "[" + std::to_string(index) + "]", "an object must be a JSON object");
         auto nameIt = j.find("name");
@@ -144,6 +164,8 @@ struct SceneBuilder {
             Fail(file, here + "[" + std::to_string(index) + "]", "an object needs a \"name\" string");
         std::string name = nameIt->get<std::string>();
         std::string path = here + name;
+        if (depth > kMaxSceneDepth)
+            Fail(file, ShortPath(path), "objects are nested deeper than " + std::to_string(kMaxSceneDepth) + " levels");
         CheckKeys(j, {"name", "active", "tag", "layer", "transform", "components", "children"}, file, path, "object");
 
         GameObject* go = player.NewGameObject(name, scene, parent);
@@ -155,27 +177,35 @@ struct SceneBuilder {
         if (layer < 0 || layer > 31) Fail(file, path, "'layer' must be in 0..31, got " + std::to_string(layer));
         go->layer_ = layer;
 
-        const base::Json* comps = nullptr;
+        const base::OrderedJson* comps = nullptr;
         if (auto it = j.find("components"); it != j.end()) {
             if (!it->is_array()) Fail(file, path, "'components' must be an array");
             comps = &*it;
         }
-        // A RectTransform replaces the transform before placement is applied.
-        if (comps)
+        // Every component needs a type name; a RectTransform replaces the
+        // transform before placement is applied.
+        if (comps) {
+            for (size_t i = 0; i < comps->size(); ++i) {
+                const base::OrderedJson& c = (*comps)[i];
+                if (!c.is_object()) Fail(file, path, "component " + std::to_string(i) + " must be an object");
+                auto typeIt = c.find("type");
+                if (typeIt == c.end() || !typeIt->is_string())
+                    Fail(file, path, "component " + std::to_string(i) + " needs a \"type\" string");
+            }
             for (const auto& c : *comps)
-                if (c.is_object() && c.value("type", "") == "engine.RectTransform")
-                    go->AddComponent<RectTransform>();
+                if (c["type"].get_ref<const std::string&>() == "engine.RectTransform") go->AddComponent<RectTransform>();
+        }
 
         if (auto it = j.find("transform"); it != j.end()) {
             if (!it->is_object()) Fail(file, path, "'transform' must be an object");
             CheckKeys(*it, {"localPosition", "localRotation", "localEulerAngles", "localScale"}, file, path, "transform");
             Transform* t = go->transform();
             try {
-                if (it->contains("localPosition")) t->set_localPosition(JsonValue<Vector3>::Read((*it)["localPosition"]));
+                if (it->contains("localPosition")) t->set_localPosition(ReadValue<Vector3>((*it)["localPosition"]));
                 if (it->contains("localEulerAngles"))
-                    t->set_localEulerAngles(JsonValue<Vector3>::Read((*it)["localEulerAngles"]));
-                if (it->contains("localRotation")) t->set_localRotation(JsonValue<Quaternion>::Read((*it)["localRotation"]));
-                if (it->contains("localScale")) t->set_localScale(JsonValue<Vector3>::Read((*it)["localScale"]));
+                    t->set_localEulerAngles(ReadValue<Vector3>((*it)["localEulerAngles"]));
+                if (it->contains("localRotation")) t->set_localRotation(ReadValue<Quaternion>((*it)["localRotation"]));
+                if (it->contains("localScale")) t->set_localScale(ReadValue<Vector3>((*it)["localScale"]));
             } catch (const std::exception& e) {
                 Fail(file, path, std::string("transform: ") + e.what());
             }
@@ -184,12 +214,8 @@ struct SceneBuilder {
         if (comps) {
             ClassRegistry& reg = ClassRegistry::Instance();
             for (size_t i = 0; i < comps->size(); ++i) {
-                const base::Json& c = (*comps)[i];
-                if (!c.is_object()) Fail(file, path, "component " + std::to_string(i) + " must be an object");
-                auto typeIt = c.find("type");
-                if (typeIt == c.end() || !typeIt->is_string())
-                    Fail(file, path, "component " + std::to_string(i) + " needs a \"type\" string");
-                std::string type = typeIt->get<std::string>();
+                const base::OrderedJson& c = (*comps)[i];
+                std::string type = c["type"].get<std::string>();
                 CheckKeys(c, {"type", "enabled", "fields"}, file, path, "component '" + type + "'");
                 const ClassInfo* info = reg.Find(type);
                 if (!info || !info->addComponent) Fail(file, path, "unknown component type '" + type + "'");
@@ -215,22 +241,25 @@ struct SceneBuilder {
 
         if (auto it = j.find("children"); it != j.end()) {
             if (!it->is_array()) Fail(file, path, "'children' must be an array");
-            for (size_t i = 0; i < it->size(); ++i) Build((*it)[i], go->transform(), scene, path, i);
+            for (size_t i = 0; i < it->size(); ++i) Build((*it)[i], go->transform(), scene, path, i, depth + 1);
         }
         return go;
     }
 };
 
-GameObject* SceneManager::BuildObject(const base::Json& object, Transform* parent, Scene* scene, std::string_view fileName) {
+GameObject* SceneManager::BuildObject(const base::OrderedJson& object, Transform* parent, Scene* scene,
+                                      std::string_view fileName) {
     Player& p = Player::Current();
     if (!scene) scene = active_;
     std::string parentPath = parent ? parent->GetPath() : std::string();
+    int depth = 1;
+    for (Transform* t = parent; t; t = t->parent()) ++depth;
     ++p.suppressAwake_;
     GameObject* top = nullptr;
     size_t before = p.objects_.size();
     try {
         SceneBuilder b{p, fileName};
-        top = b.Build(object, parent, scene, parentPath, 0);
+        top = b.Build(object, parent, scene, parentPath, 0, depth);
     } catch (...) {
         --p.suppressAwake_;
         // Drop what was made, without callbacks (nothing was awoken).
@@ -264,9 +293,9 @@ void SceneManager::AwakeTree(GameObject* root) {
 }
 
 Scene* SceneManager::DoLoad(std::string_view text, std::string_view fileName, LoadSceneMode mode) {
-    base::Json doc;
+    base::OrderedJson doc;
     try {
-        doc = base::ParseJson(text);
+        doc = base::ParseOrderedJson(text);
     } catch (const std::exception& e) {
         Fail(fileName, "", e.what());
     }
@@ -278,7 +307,7 @@ Scene* SceneManager::DoLoad(std::string_view text, std::string_view fileName, Lo
         if (!it->is_string()) Fail(fileName, "", "'name' must be a string");
         name = it->get<std::string>();
     }
-    const base::Json* objects = nullptr;
+    const base::OrderedJson* objects = nullptr;
     if (auto it = doc.find("objects"); it != doc.end()) {
         if (!it->is_array()) Fail(fileName, "", "'objects' must be an array");
         objects = &*it;
@@ -300,7 +329,7 @@ Scene* SceneManager::DoLoad(std::string_view text, std::string_view fileName, Lo
                 ~Dec() { --v; }
             } dec{p.suppressAwake_};
             SceneBuilder b{p, fileName};
-            for (size_t i = 0; i < objects->size(); ++i) b.Build((*objects)[i], nullptr, scene, "", i);
+            for (size_t i = 0; i < objects->size(); ++i) b.Build((*objects)[i], nullptr, scene, "", i, 1);
         }
     } catch (...) {
         for (GameObject* g : scene->GetRootGameObjects()) p.DestroyGameObjectNow(g);
@@ -309,10 +338,16 @@ Scene* SceneManager::DoLoad(std::string_view text, std::string_view fileName, Lo
     }
 
     if (mode == LoadSceneMode::Single) {
-        std::vector<Scene*> old;
+        // By handle: unload handlers may load and unload scenes themselves,
+        // and a freed scene's address may come back for a new one.
+        const int handle = scene->handle_;
+        std::vector<int> old;
         for (auto& x : scenes_)
-            if (x.get() != scene) old.push_back(x.get());
-        for (Scene* o : old) UnloadScene(o);
+            if (x.get() != scene) old.push_back(x->handle_);
+        for (int h : old)
+            if (Scene* o = FindByHandle(h)) UnloadScene(o);
+        scene = FindByHandle(handle);
+        if (!scene) return nullptr;  // a load from an unload handler replaced it
         SetActiveScene(scene);
     }
     for (GameObject* g : scene->GetRootGameObjects()) AwakeTree(g);
@@ -374,10 +409,17 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string_view na
     return op;
 }
 
+Scene* SceneManager::FindByHandle(int handle) const {
+    for (auto& s : scenes_)
+        if (s->handle_ == handle) return s.get();
+    return nullptr;
+}
+
 bool SceneManager::UnloadScene(Scene* s) {
     if (!s || s == persistent_.get()) return false;
     auto it = std::find_if(scenes_.begin(), scenes_.end(), [&](auto& x) { return x.get() == s; });
     if (it == scenes_.end()) return false;
+    if (!s->loaded_) return false;  // its own unload is under way (called from sceneUnloaded)
     Player& p = Player::Current();
     std::vector<Ref<GameObject>> roots;
     for (GameObject* g : s->roots_) roots.emplace_back(g);
@@ -385,13 +427,29 @@ bool SceneManager::UnloadScene(Scene* s) {
         if (GameObject* g = r.get()) p.DestroyGameObjectNow(g);
     s->loaded_ = false;
     Player::Guard([&] { sceneUnloaded.Invoke(s); });
+    // Handlers may have loaded or unloaded other scenes; this one stays
+    // listed (a nested unload of it returns false).
     it = std::find_if(scenes_.begin(), scenes_.end(), [&](auto& x) { return x.get() == s; });
+    if (it == scenes_.end()) return true;
     std::unique_ptr<Scene> owned = std::move(*it);
     scenes_.erase(it);
     if (active_ == s) {
         active_ = nullptr;
-        if (scenes_.empty()) CreateScene("Untitled");
-        SetActiveScene(scenes_.front().get());
+        Scene* next = nullptr;
+        for (auto& x : scenes_)
+            if (x->loaded_) {
+                next = x.get();
+                break;
+            }
+        if (!next) {
+            // Not CreateScene: an "Untitled" being unloaded further up may still be listed.
+            auto fresh = std::make_unique<Scene>();
+            fresh->name_ = "Untitled";
+            fresh->handle_ = ++lastHandle_;
+            next = fresh.get();
+            scenes_.push_back(std::move(fresh));
+        }
+        SetActiveScene(next);
     }
     // Objects made by the unload callbacks go with the scene.
     for (int round = 0; round < 8 && !owned->roots_.empty(); ++round) {

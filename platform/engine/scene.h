@@ -11,9 +11,10 @@
 // Only "name" is required. Components are created through the ClassRegistry;
 // "engine.RectTransform" makes the object's transform a RectTransform. The
 // whole tree is built and its fields set before any Awake runs; then Awake /
-// OnEnable run in hierarchy order, then sceneLoaded is raised. Any fault
-// throws SceneLoadException("<file>: <object path>: <reason>") and leaves
-// nothing of the scene behind.
+// OnEnable run in hierarchy order, then sceneLoaded is raised. Fields are set
+// in the order the file lists them, as code setting them one after another
+// would. Any fault throws SceneLoadException("<file>: <object path>: <reason>")
+// and leaves nothing of the scene behind.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -40,6 +41,12 @@ public:
 };
 
 enum class LoadSceneMode : int { Single = 0, Additive = 1 };
+
+// Deepest nesting of scene objects a scene or prefab may build (counting the
+// levels above a tree built under an existing object). Real scenes stay within
+// a few dozen levels; the cap keeps every recursive walk over the hierarchy
+// (activation, destruction, search) far from the end of the stack.
+inline constexpr int kMaxSceneDepth = 1000;
 
 class Scene {
 public:
@@ -94,6 +101,8 @@ public:
 
     // Single mode first destroys every object of the loaded scenes (the
     // persistent one excepted). `fileName` names the file in messages.
+    // nullptr when a handler of the unload events loaded another scene in
+    // single mode, which replaced this one before it was complete.
     Scene* LoadSceneFromJson(std::string_view text, std::string_view fileName,
                              LoadSceneMode mode = LoadSceneMode::Single);
     Scene* LoadSceneFromFile(const std::string& path, LoadSceneMode mode = LoadSceneMode::Single);
@@ -103,7 +112,8 @@ public:
     Scene* LoadScene(std::string_view name, LoadSceneMode mode = LoadSceneMode::Single);
     // Loads at step 7 of the next frame, then completes.
     std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view name, LoadSceneMode mode = LoadSceneMode::Single);
-    // Destroys the scene's objects and removes it.
+    // Destroys the scene's objects and removes it. False for a scene that is
+    // not loaded, or already being unloaded (from its own sceneUnloaded).
     bool UnloadScene(Scene* s);
 
     void AddSceneSource(SceneSourceFn fn);
@@ -117,7 +127,7 @@ public:
     // root of `scene`, or of the active scene) without running Awake; errors
     // name `fileName` and the object path. Used by scene and prefab loads.
     // Call AwakeTree on the result when the fields are set.
-    GameObject* BuildObject(const base::Json& object, Transform* parent, Scene* scene, std::string_view fileName);
+    GameObject* BuildObject(const base::OrderedJson& object, Transform* parent, Scene* scene, std::string_view fileName);
     // Awake / OnEnable for every not yet awoken component of the tree, in hierarchy order.
     void AwakeTree(GameObject* root);
 
@@ -131,7 +141,7 @@ private:
         LoadSceneMode mode;
     };
     Scene* DoLoad(std::string_view text, std::string_view fileName, LoadSceneMode mode);
-    void UnloadAllForSingle();
+    Scene* FindByHandle(int handle) const;
 
     std::vector<std::unique_ptr<Scene>> scenes_;
     std::unique_ptr<Scene> persistent_;

@@ -1,5 +1,9 @@
 #include "platform/engine/scheduler.h"
 
+#include <cmath>
+
+#include "platform/base/errors.h"
+
 #include "platform/engine/player.h"
 #include "platform/engine/time.h"
 
@@ -34,11 +38,14 @@ WaitHandle Scheduler::Add(WaitKind kind, double due, std::function<bool()> ready
 WaitHandle Scheduler::NextFrame(Callback fn, Ref<Object> owner) {
     return Add(WaitKind::NextFrame, 0, {}, std::move(fn), std::move(owner));
 }
+// NaN seconds wait like 0 (the next frame), as negative ones do; a NaN due
+// time would never be reached.
 WaitHandle Scheduler::AfterSeconds(double s, Callback fn, Ref<Object> owner) {
-    return Add(WaitKind::Seconds, time_.time + s, {}, std::move(fn), std::move(owner));
+    return Add(WaitKind::Seconds, time_.time + (std::isnan(s) ? 0 : s), {}, std::move(fn), std::move(owner));
 }
 WaitHandle Scheduler::AfterSecondsRealtime(double s, Callback fn, Ref<Object> owner) {
-    return Add(WaitKind::SecondsRealtime, time_.realtimeSinceStartup + s, {}, std::move(fn), std::move(owner));
+    return Add(WaitKind::SecondsRealtime, time_.realtimeSinceStartup + (std::isnan(s) ? 0 : s), {}, std::move(fn),
+               std::move(owner));
 }
 WaitHandle Scheduler::NextFixedUpdate(Callback fn, Ref<Object> owner) {
     return Add(WaitKind::FixedUpdate, 0, {}, std::move(fn), std::move(owner));
@@ -47,6 +54,8 @@ WaitHandle Scheduler::EndOfFrame(Callback fn, Ref<Object> owner) {
     return Add(WaitKind::EndOfFrame, 0, {}, std::move(fn), std::move(owner));
 }
 WaitHandle Scheduler::When(std::function<bool()> ready, Callback fn, Ref<Object> owner) {
+    // A wait on nothing would never end.
+    if (!ready) throw base::ArgumentNullException("Value cannot be null. (Parameter 'predicate')");
     return Add(WaitKind::Condition, 0, std::move(ready), std::move(fn), std::move(owner));
 }
 

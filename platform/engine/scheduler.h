@@ -34,11 +34,13 @@ public:
     explicit Scheduler(const TimeState& time);
 
     WaitHandle NextFrame(Callback fn, Ref<Object> owner = {});
+    // NaN seconds count as 0.
     WaitHandle AfterSeconds(double seconds, Callback fn, Ref<Object> owner = {});          // scaled time
     WaitHandle AfterSecondsRealtime(double seconds, Callback fn, Ref<Object> owner = {});  // real time
     WaitHandle NextFixedUpdate(Callback fn, Ref<Object> owner = {});
     WaitHandle EndOfFrame(Callback fn, Ref<Object> owner = {});
-    // `ready` is polled at step 6 of every frame after the current one.
+    // `ready` is polled at step 6 of every frame after the current one; an
+    // empty one throws base::ArgumentNullException.
     WaitHandle When(std::function<bool()> ready, Callback fn, Ref<Object> owner = {});
 
     // False when the wait already fired or was cancelled.

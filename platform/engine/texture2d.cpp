@@ -57,11 +57,19 @@ Texture2D::Texture2D(int width, int height)
 
 void Texture2D::OnObjectDestroyed() {
     MarkDestroyed();
+    width_ = height_ = 0;
     pixels_.clear();
     pixels_.shrink_to_fit();
 }
 
+void Texture2D::CheckAlive() const {
+    if (!IsAlive())
+        throw base::NullReferenceException("The Texture2D " + (name().empty() ? std::string() : "'" + name() + "' ") +
+                                           "has been destroyed.");
+}
+
 size_t Texture2D::Offset(int x, int y) const {
+    CheckAlive();
     if (x < 0 || y < 0 || x >= width_ || y >= height_)
         throw base::ArgumentOutOfRangeException("Pixel (" + std::to_string(x) + ", " + std::to_string(y) +
                                                 ") is outside the texture");
@@ -82,6 +90,7 @@ void Texture2D::SetPixel(int x, int y, Color c) {
 }
 
 std::vector<uint8_t> Texture2D::EncodeToPNG() const {
+    CheckAlive();
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
@@ -101,6 +110,7 @@ std::vector<uint8_t> Texture2D::EncodeToPNG() const {
 }
 
 bool Texture2D::LoadImage(std::span<const uint8_t> png) {
+    CheckAlive();
     if (png.empty()) return false;
     png_image image;
     std::memset(&image, 0, sizeof image);

@@ -4,7 +4,9 @@
 // so encoding and decoding flip the rows.
 //
 // Textures are owned by the engine: make them with Create and let go with
-// Destroy / DestroyImmediate; callers hold Ref<Texture2D>.
+// Destroy / DestroyImmediate; callers hold Ref<Texture2D>. A destroyed
+// texture reads as 0 x 0, and pixel access, encoding and loading on it throw
+// base::NullReferenceException.
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -40,6 +42,7 @@ protected:
 
 private:
     Texture2D(int width, int height);
+    void CheckAlive() const;
     size_t Offset(int x, int y) const;
 
     int width_;

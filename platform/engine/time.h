@@ -64,7 +64,7 @@ struct Time {
     static void set_maximumDeltaTime(float seconds);
     static int frameCount();
     static float timeScale();
-    // Negative or non-finite values are refused (logged error, unchanged).
+    // Values outside 0..100 (and NaN) are refused (logged error, unchanged).
     static void set_timeScale(float scale);
     static bool inFixedTimeStep();
 };

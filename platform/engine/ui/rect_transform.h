@@ -7,6 +7,7 @@ namespace engine {
 
 class RectTransform : public Transform {
 public:
+    // Changing the anchors or the pivot keeps anchoredPosition and sizeDelta.
     Vector2 anchorMin() const { return anchorMin_; }
     void set_anchorMin(Vector2 v);
     Vector2 anchorMax() const { return anchorMax_; }
@@ -34,6 +35,8 @@ public:
 private:
     Rect ParentRect() const;
     void Changed();
+    template <class F>
+    void KeepingAnchoredPosition(F change);
 
     Vector2 anchorMin_{0.5f, 0.5f};
     Vector2 anchorMax_{0.5f, 0.5f};

@@ -12,6 +12,14 @@ namespace engine {
 
 // ---------------------------------------------------------------- RectTransform
 
+namespace {
+// Where anchoredPosition is measured from, in the parent's space.
+Vector2 AnchorReference(const Rect& pr, Vector2 amin, Vector2 amax, Vector2 pivot) {
+    return {pr.x + pr.width * (amin.x + (amax.x - amin.x) * pivot.x),
+            pr.y + pr.height * (amin.y + (amax.y - amin.y) * pivot.y)};
+}
+}  // namespace
+
 void RectTransform::Changed() {
     Touch();
     if (gameObject() && IsAlive())
@@ -20,9 +28,20 @@ void RectTransform::Changed() {
         });
 }
 
-void RectTransform::set_anchorMin(Vector2 v) { anchorMin_ = v; Changed(); }
-void RectTransform::set_anchorMax(Vector2 v) { anchorMax_ = v; Changed(); }
-void RectTransform::set_pivot(Vector2 v) { pivot_ = v; Changed(); }
+// Anchors and pivot keep the anchored position (and sizeDelta): the element
+// moves with its new reference point.
+template <class F>
+void RectTransform::KeepingAnchoredPosition(F change) {
+    const Vector2 kept = anchoredPosition();
+    change();
+    const Vector2 ref = AnchorReference(ParentRect(), anchorMin_, anchorMax_, pivot_);
+    set_localPosition({ref.x + kept.x, ref.y + kept.y, localPosition().z});
+    Changed();
+}
+
+void RectTransform::set_anchorMin(Vector2 v) { KeepingAnchoredPosition([&] { anchorMin_ = v; }); }
+void RectTransform::set_anchorMax(Vector2 v) { KeepingAnchoredPosition([&] { anchorMax_ = v; }); }
+void RectTransform::set_pivot(Vector2 v) { KeepingAnchoredPosition([&] { pivot_ = v; }); }
 void RectTransform::set_sizeDelta(Vector2 v) { sizeDelta_ = v; Changed(); }
 
 Rect RectTransform::ParentRect() const {
@@ -31,14 +50,6 @@ Rect RectTransform::ParentRect() const {
     float w = pl ? static_cast<float>(pl->screen().width) : 0, h = pl ? static_cast<float>(pl->screen().height) : 0;
     return {-w / 2, -h / 2, w, h};
 }
-
-namespace {
-// Where anchoredPosition is measured from, in the parent's space.
-Vector2 AnchorReference(const Rect& pr, Vector2 amin, Vector2 amax, Vector2 pivot) {
-    return {pr.x + pr.width * (amin.x + (amax.x - amin.x) * pivot.x),
-            pr.y + pr.height * (amin.y + (amax.y - amin.y) * pivot.y)};
-}
-}  // namespace
 
 Vector2 RectTransform::anchoredPosition() const {
     Vector2 ref = AnchorReference(ParentRect(), anchorMin_, anchorMax_, pivot_);

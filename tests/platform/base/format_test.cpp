@@ -98,6 +98,13 @@ TEST(FormatTest, NumericSpecifiers) {
         {1234, "00-00", "12-34"},
         {12345, "00", "12345"},
         {0.456, "0.0 'pct'", "0.5 pct"},
+        // no integer placeholder: the integer digits still show
+        {12.5, ".00", "12.50"},
+        {0.5, ".00", ".50"},
+        {-12.5, ".0", "-12.5"},
+        {1234.0, ".##", "1234"},
+        {12.5, "'$'.00", "$12.50"},
+        {12, ".00", "12.00"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string("spec ") + c.spec + " expected " + c.expected);

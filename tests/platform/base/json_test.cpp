@@ -20,5 +20,25 @@ TEST(JsonTest, ParseAndReportPosition) {
     EXPECT_THROW(ParseJson("\"\xff\""), FormatException);
 }
 
+TEST(JsonTest, OrderedParseKeepsTextOrderAndDeepNestingIsSafe) {
+    const OrderedJson o = ParseOrderedJson(R"({"b": 1, "a": {"z": [true], "y": null}})");
+    std::string keys;
+    for (auto it = o.begin(); it != o.end(); ++it) keys += it.key();
+    EXPECT_EQ(keys, "ba");
+    EXPECT_EQ(ToJson(o), ParseJson(R"({"a": {"y": null, "z": [true]}, "b": 1})"));
+    EXPECT_THROW(ParseOrderedJson("{\"a\":}"), FormatException);
+
+    // The parser and the destructor do not recurse: far more levels than a
+    // recursive walk could take on the stack are fine.
+    const size_t depth = 100'000;
+    const std::string deep = std::string(depth, '[') + std::string(depth, ']');
+    EXPECT_TRUE(ParseJson(deep).is_array());
+    EXPECT_TRUE(ParseOrderedJson(deep).is_array());
+    // Conversion does recurse, so it is bounded.
+    EXPECT_THROW(ToJson(ParseOrderedJson(deep)), FormatException);
+    EXPECT_THROW(ToJson(ParseOrderedJson("[[[1]]]"), 2), FormatException);
+    EXPECT_EQ(ToJson(ParseOrderedJson("[[1]]"), 2), ParseJson("[[1]]"));
+}
+
 }  // namespace
 }  // namespace base

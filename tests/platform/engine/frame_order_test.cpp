@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <memory>
 #include <stdexcept>
+#include <thread>
 
 #include "engine_test_util.h"
+#include "platform/engine/main_thread.h"
 #include "platform/engine/player.h"
 #include "platform/engine/routine.h"
 #include "platform/engine/time.h"
@@ -239,6 +244,121 @@ TEST_F(FrameOrderTest, FixedStepsCatchUpIsCappedAndTimeScaleApplies) {
     EXPECT_EQ(c->n, 0);
     EXPECT_EQ(Time::deltaTime(), 0);
     EXPECT_NEAR(Time::unscaledTime(), 5.1, 1e-5);
+}
+
+TEST_F(FrameOrderTest, ScaledDeltaIsCappedAndTimeScaleIsChecked) {
+    struct Count : GameBehaviour {
+        int n = 0;
+        void FixedUpdate() override { ++n; }
+    };
+    auto* c = GameObject::Create("C")->AddComponent<Count>();
+    Time::set_timeScale(100);
+    for (int i = 0; i < 5; ++i) {
+        c->n = 0;
+        player.Frame(1.0);
+        EXPECT_NEAR(Time::deltaTime(), 1.0 / 3.0, 1e-6);
+        EXPECT_GE(c->n, 16);
+        EXPECT_LE(c->n, 17) << "no backlog builds up";
+    }
+    enginetest::LogCapture log;
+    for (float bad : {100.5f, 1e9f, -1.0f, NAN, INFINITY}) {
+        Time::set_timeScale(bad);
+        EXPECT_EQ(Time::timeScale(), 100.0f) << bad;
+    }
+    EXPECT_EQ(log.entries.size(), 5u);
+    Time::set_timeScale(0.5f);
+    player.Frame(0.1);
+    EXPECT_NEAR(Time::deltaTime(), 0.05, 1e-6);
+}
+
+TEST_F(FrameOrderTest, OnDestroyRunsOnceWhenACallbackDestroysItsOwnObject) {
+    struct SelfDestroyer : Recorder {
+        bool inDisable = false;
+        void OnDisable() override {
+            Recorder::OnDisable();
+            if (inDisable) DestroyImmediate(gameObject());
+        }
+        void OnDestroy() override {
+            Recorder::OnDestroy();
+            if (!inDisable) DestroyImmediate(gameObject());
+        }
+    };
+    for (bool inDisable : {true, false}) {
+        for (bool deferred : {false, true}) {
+            SCOPED_TRACE(std::string(inDisable ? "OnDisable" : "OnDestroy") + (deferred ? ", Destroy" : ", DestroyImmediate"));
+            GameObject* go = GameObject::Create("S");
+            Ref<GameObject> ref(go);
+            auto* s = go->AddComponent<SelfDestroyer>();
+            s->inDisable = inDisable;
+            go->AddComponent<Recorder>()->label = "T";
+            Take();
+            if (deferred) {
+                Destroy(s);
+                player.Frame(0.02);
+            } else {
+                DestroyImmediate(s);
+            }
+            const auto calls = Take();
+            EXPECT_EQ(std::count(calls.begin(), calls.end(), "S.OnDestroy"), 1);
+            EXPECT_EQ(std::count(calls.begin(), calls.end(), "S.OnDisable"), 1);
+            EXPECT_EQ(std::count(calls.begin(), calls.end(), "T.OnDestroy"), 1);
+            EXPECT_FALSE(ref);
+        }
+    }
+}
+
+TEST_F(FrameOrderTest, StepHandlersRemovedOrAddedDuringTheWalk) {
+    std::vector<std::string> log;
+    int a = 0, d = 0;
+    bool added = false;
+    a = player.AddStepHandler(FrameStep::Update, [&] {
+        log.push_back("a");
+        player.RemoveStepHandler(a);  // itself
+    });
+    player.AddStepHandler(FrameStep::Update, [&] { log.push_back("b"); });
+    player.AddStepHandler(FrameStep::Update, [&] {
+        log.push_back("c");
+        if (d) player.RemoveStepHandler(d);  // a later one: not called any more
+        if (!added) {
+            added = true;
+            player.AddStepHandler(FrameStep::Update, [&] { log.push_back("e"); });  // from the next walk
+        }
+    });
+    d = player.AddStepHandler(FrameStep::Update, [&] { log.push_back("d"); });
+    player.Frame(0.02);
+    EXPECT_EQ(log, (std::vector<std::string>{"a", "b", "c"}));
+    log.clear();
+    player.Frame(0.02);
+    EXPECT_EQ(log, (std::vector<std::string>{"b", "c", "e"}));
+    EXPECT_FALSE(player.RemoveStepHandler(a));
+    EXPECT_FALSE(player.RemoveStepHandler(d));
+}
+
+TEST_F(FrameOrderTest, CurrentPlayerStaysRightForAnyDestructionOrder) {
+    for (bool firstGoesFirst : {true, false}) {
+        SCOPED_TRACE(firstGoesFirst);
+        auto a = std::make_unique<Player>();
+        auto b = std::make_unique<Player>();
+        EXPECT_EQ(Player::TryCurrent(), b.get());
+        if (firstGoesFirst) {
+            a.reset();
+            EXPECT_EQ(Player::TryCurrent(), b.get());
+            b.reset();
+        } else {
+            b.reset();
+            EXPECT_EQ(Player::TryCurrent(), a.get());
+            a.reset();
+        }
+        EXPECT_EQ(Player::TryCurrent(), &player);
+        EXPECT_TRUE(MainThread::IsMainThread());
+    }
+}
+
+TEST_F(FrameOrderTest, IsMainThreadOnlyOnThePlayersThread) {
+    EXPECT_TRUE(MainThread::IsMainThread());
+    bool onOther = true;
+    std::thread([&] { onOther = MainThread::IsMainThread(); }).join();
+    EXPECT_FALSE(onOther);
 }
 
 }  // namespace

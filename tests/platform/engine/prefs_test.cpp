@@ -94,6 +94,9 @@ TEST_F(PrefsTest, TornOrUnreadableFileIsReportedAndTreatedAsEmpty) {
         R"([1,2,3])",                         // not an object
         R"({"ints":{"coins":"many"}})",       // wrong type
         R"({"ints":{"coins":99999999999}})",  // out of range
+        R"({"ints":{"coins":18446744073709551615}})",
+        R"({"ints":{"coins":2147483648}})",
+        R"({"ints":{"coins":-2147483649}})",
     };
     for (const auto& text : cases) {
         std::ofstream(File(), std::ios::binary | std::ios::trunc) << text;
@@ -119,6 +122,25 @@ TEST_F(PrefsTest, WithoutPersistentPathStaysInMemory) {
     EXPECT_EQ(Prefs::GetString("k"), "v");
     Prefs::DeleteAll();
     EXPECT_FALSE(Prefs::HasKey("k"));
+}
+
+TEST_F(PrefsTest, SaveReportsAFailedWrite) {
+    std::ofstream(dir / "file") << "x";  // a file where the folder should be
+    PlayerConfig c;
+    c.application.persistentDataPath = (dir / "file" / "sub").string();
+    Player p(c);
+    EXPECT_TRUE(Prefs::Save()) << "nothing to write";
+    Prefs::SetInt("k", 1);
+    enginetest::LogCapture log;
+    EXPECT_FALSE(Prefs::Save());
+    EXPECT_FALSE(p.prefs().lastSaveError().empty());
+    EXPECT_TRUE(p.prefs().dirty());
+    EXPECT_TRUE(log.Contains("Preferences could not be saved to "));
+    EXPECT_EQ(Prefs::GetInt("k"), 1);
+    fs::remove(dir / "file");
+    EXPECT_TRUE(Prefs::Save());
+    EXPECT_TRUE(p.prefs().lastSaveError().empty());
+    EXPECT_FALSE(p.prefs().dirty());
 }
 
 }  // namespace

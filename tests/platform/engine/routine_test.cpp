@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine_test_util.h"
 #include <thread>
 
@@ -228,6 +230,33 @@ TEST_F(RoutineTest, MainThreadPostRunsAtNextFrame) {
     EXPECT_TRUE(log.empty());
     player.Frame(0.02);
     EXPECT_EQ(log, (std::vector<std::string>{"posted", "from thread"}));
+}
+
+TEST_F(RoutineTest, NaNWaitsResumeNextFrameAndAnEmptyConditionRaises) {
+    int scaledAt = -1, realAt = -1;
+    host->StartRoutine([](int* at) -> Routine {
+        co_await WaitForSeconds{NAN};
+        *at = Time::frameCount();
+    }(&scaledAt));
+    host->StartRoutine([](int* at) -> Routine {
+        co_await WaitForSecondsRealtime{NAN};
+        *at = Time::frameCount();
+    }(&realAt));
+    enginetest::LogCapture capture;
+    bool after = false;
+    auto h = host->StartRoutine([](bool* a) -> Routine {
+        co_await WaitUntil{};
+        *a = true;
+    }(&after));
+    EXPECT_FALSE(h.running());
+    EXPECT_TRUE(capture.Contains("ArgumentNullException"));
+    player.Frame(0.02);
+    EXPECT_EQ(scaledAt, 1);
+    EXPECT_EQ(realAt, 1);
+    EXPECT_FALSE(after);
+    EXPECT_EQ(player.scheduler().pendingCount(), 0u);
+    EXPECT_THROW(player.scheduler().When({}, [] {}), base::ArgumentNullException);
+    EXPECT_EQ(player.scheduler().pendingCount(), 0u);
 }
 
 }  // namespace

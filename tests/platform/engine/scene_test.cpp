@@ -5,7 +5,9 @@
 
 #include "engine_test_util.h"
 #include "platform/engine/async_operation.h"
+#include "platform/engine/bundle_file.h"
 #include "platform/engine/class_registry.h"
+#include "platform/engine/instantiate.h"
 #include "platform/engine/player.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/transform.h"
@@ -69,6 +71,7 @@ protected:
         RegisterTestMain();
         enginetest::Calls().clear();
     }
+    SceneManager& sm() { return player.scenes(); }
     Player player;
 };
 
@@ -152,6 +155,14 @@ TEST_F(SceneTest, ErrorsNameFileAndElementAndLeaveNothing) {
          "Launch.scene.json: A: transform: expected a Vector3 as an array of 2-3 numbers"},
         {R"({"objects":[{"name":"A","colour":1}]})", "Launch.scene.json: A: unknown key 'colour' in object"},
         {R"({"objects":[{"name":"A"})", "Launch.scene.json: "},
+        {R"({"objects":[{"name":"A","components":[{"type":5}]}]})",
+         "Launch.scene.json: A: component 0 needs a \"type\" string"},
+        {R"({"objects":[{"name":"A","components":[{"type":"engine.UI.Text"},{"type":["engine.RectTransform"]}]}]})",
+         "Launch.scene.json: A: component 1 needs a \"type\" string"},
+        {R"({"objects":[{"name":"A","components":[{"type":"engine.UI.Text","fields":{"fontStyle":4294967297}}]}]})",
+         "Launch.scene.json: A: component 'engine.UI.Text': field 'fontStyle': Arithmetic operation resulted in an overflow."},
+        {R"({"objects":[{"name":"A","components":[{"type":"QorvTest.TestMain","fields":{"frameRate":2147483648.0}}]}]})",
+         "Launch.scene.json: A: component 'QorvTest.TestMain': field 'frameRate': Arithmetic operation resulted in an overflow."},
     };
     for (const auto& c : cases) {
         size_t before = player.gameObjectCount();
@@ -201,6 +212,166 @@ TEST_F(SceneTest, LoadByNameFromPackageDataAndDeferredInsideFrame) {
     p.Frame(0.02);
     EXPECT_TRUE(op->isDone());
     fs::remove_all(dir);
+}
+
+TEST(ClassRegistryTest, IntegerFieldsAreRangeCheckedExactly) {
+    // Doubles at and just past the ends of each type.
+    EXPECT_EQ(JsonValue<int64_t>::Read(base::Json(-9223372036854775808.0)), INT64_MIN);
+    EXPECT_EQ(JsonValue<int64_t>::Read(base::Json(9223372036854774784.0)), 9223372036854774784LL);
+    EXPECT_EQ(JsonValue<uint64_t>::Read(base::Json(18446744073709549568.0)), 18446744073709549568ULL);
+    EXPECT_EQ(JsonValue<int32_t>::Read(base::Json(2147483647.0)), INT32_MAX);
+    EXPECT_EQ(JsonValue<int32_t>::Read(base::Json(-2147483648.0)), INT32_MIN);
+    EXPECT_EQ(JsonValue<uint8_t>::Read(base::Json(255.0)), 255);
+    for (double bad : {9223372036854775808.0, -9223372036854777856.0, 1e300, -1e300}) {
+        SCOPED_TRACE(bad);
+        EXPECT_THROW(JsonValue<int64_t>::Read(base::Json(bad)), base::OverflowException);
+    }
+    for (double bad : {18446744073709551616.0, -1.0}) EXPECT_THROW(JsonValue<uint64_t>::Read(base::Json(bad)), base::OverflowException);
+    for (double bad : {2147483648.0, -2147483649.0}) EXPECT_THROW(JsonValue<int32_t>::Read(base::Json(bad)), base::OverflowException);
+    EXPECT_THROW(JsonValue<uint8_t>::Read(base::Json(256.0)), base::OverflowException);
+    // Enums: the range of their underlying type.
+    EXPECT_EQ(JsonValue<UI::FontStyle>::Read(base::Json(2)), UI::FontStyle::Italic);
+    for (const char* bad : {"4294967297", "-2147483649", "2147483648.0", "18446744073709551615"})
+        EXPECT_THROW(JsonValue<UI::FontStyle>::Read(base::Json::parse(bad)), base::OverflowException) << bad;
+}
+
+std::string NestedScene(int depth) {
+    std::string s = R"({"objects":[)";
+    for (int i = 0; i < depth; ++i) s += R"({"name":"n","children":[)";
+    for (int i = 0; i < depth; ++i) s += "]}";
+    return s + "]}";
+}
+
+TEST_F(SceneTest, NestingDeeperThanTheLimitIsAClearError) {
+    auto& sm = player.scenes();
+    Scene* deep = sm.LoadSceneFromJson(NestedScene(kMaxSceneDepth), "Deep.scene.json");
+    ASSERT_NE(deep, nullptr);
+    EXPECT_EQ(player.gameObjectCount(), static_cast<size_t>(kMaxSceneDepth));
+    // The walks over the tree cope at the limit.
+    GameObject* root = deep->GetRootGameObjects().at(0);
+    root->SetActive(false);
+    root->SetActive(true);
+    Transform* leaf = root->transform();
+    while (leaf->childCount() > 0) leaf = leaf->GetChild(0);
+    for (int depth : {kMaxSceneDepth + 1, 20'000}) {
+        SCOPED_TRACE(depth);
+        try {
+            sm.LoadSceneFromJson(NestedScene(depth), "Deep.scene.json", LoadSceneMode::Additive);
+            ADD_FAILURE() << "no error";
+        } catch (const SceneLoadException& e) {
+            const std::string m = e.what();
+            EXPECT_EQ(m, "Deep.scene.json: n/n/n/.../n: objects are nested deeper than 1000 levels");
+        }
+        EXPECT_EQ(player.gameObjectCount(), static_cast<size_t>(kMaxSceneDepth));
+    }
+    // A tree built under an object counts the levels above it.
+    const auto one = base::ParseOrderedJson(R"({"name":"x"})");
+    EXPECT_THROW(sm.BuildObject(one, leaf, nullptr, "P.prefab"), SceneLoadException);
+    EXPECT_NE(sm.BuildObject(one, leaf->parent(), nullptr, "P.prefab"), nullptr);
+    sm.LoadSceneFromJson(R"({"objects":[]})", "Empty.scene.json");
+    EXPECT_EQ(player.gameObjectCount(), 0u);
+}
+
+TEST_F(SceneTest, UnloadEventHandlersMayUnloadOrLoadAgain) {
+    auto& sm = player.scenes();
+    for (bool loadFromHandler : {false, true}) {
+        SCOPED_TRACE(loadFromHandler);
+        sm.LoadSceneFromJson(R"({"name":"A","objects":[{"name":"a"}]})", "A.scene.json");
+        std::vector<std::string> unloaded;
+        const int id = sm.sceneUnloaded.Add([&](Scene* s) {
+            unloaded.push_back(s->name());
+            if (s->name() != "A") return;
+            if (loadFromHandler)
+                sm.LoadSceneFromJson(R"({"name":"C","objects":[{"name":"c"}]})", "C.scene.json");
+            else
+                EXPECT_FALSE(sm.UnloadScene(s)) << "already being unloaded";
+        });
+        Scene* b = sm.LoadSceneFromJson(R"({"name":"B","objects":[{"name":"b"}]})", "B.scene.json");
+        sm.sceneUnloaded.Remove(id);
+        EXPECT_EQ(sm.sceneCount(), 1);
+        ASSERT_NE(sm.GetActiveScene(), nullptr);
+        if (loadFromHandler) {
+            // The load made from the handler replaced B before B was done.
+            EXPECT_EQ(b, nullptr);
+            EXPECT_EQ(unloaded, (std::vector<std::string>{"A", "B"}));
+            EXPECT_EQ(sm.GetActiveScene()->name(), "C");
+            EXPECT_EQ(GameObject::Find("b"), nullptr);
+            EXPECT_NE(GameObject::Find("c"), nullptr);
+        } else {
+            EXPECT_EQ(b, sm.GetActiveScene());
+            EXPECT_EQ(unloaded, (std::vector<std::string>{"A"}));
+            EXPECT_NE(GameObject::Find("b"), nullptr);
+        }
+        EXPECT_EQ(GameObject::Find("a"), nullptr);
+    }
+}
+
+TEST_F(SceneTest, PrefabThatIsNotJsonNamesTheAsset) {
+    std::string text = "not json";
+    Asset prefab("Assets/_Resource/Bad.prefab", AssetType::Prefab, std::vector<uint8_t>(text.begin(), text.end()));
+    try {
+        Instantiate(&prefab);
+        ADD_FAILURE() << "no error";
+    } catch (const SceneLoadException& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("Assets/_Resource/Bad.prefab: ", 0), 0u) << e.what();
+    }
+    EXPECT_EQ(player.gameObjectCount(), 0u);
+}
+
+TEST_F(SceneTest, FieldsApplyInFileOrderLikeCode) {
+    struct Case {
+        std::string fields;
+        std::function<void(RectTransform*)> code;
+    };
+    const std::vector<Case> cases = {
+        {R"({"anchorMin":[0,0],"anchorMax":[1,1],"pivot":[0,0],"anchoredPosition":[10,20]})",
+         [](RectTransform* r) {
+             r->set_anchorMin({0, 0});
+             r->set_anchorMax({1, 1});
+             r->set_pivot({0, 0});
+             r->set_anchoredPosition({10, 20});
+         }},
+        {R"({"anchoredPosition":[10,20],"pivot":[0,0],"anchorMax":[1,1],"anchorMin":[0,0],"sizeDelta":[-20,-40]})",
+         [](RectTransform* r) {
+             r->set_anchoredPosition({10, 20});
+             r->set_pivot({0, 0});
+             r->set_anchorMax({1, 1});
+             r->set_anchorMin({0, 0});
+             r->set_sizeDelta({-20, -40});
+         }},
+        {R"({"pivot":[1,1],"anchorMin":[0.25,0],"anchoredPosition":[-5,7],"anchorMax":[0.75,1]})",
+         [](RectTransform* r) {
+             r->set_pivot({1, 1});
+             r->set_anchorMin({0.25f, 0});
+             r->set_anchoredPosition({-5, 7});
+             r->set_anchorMax({0.75f, 1});
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fields);
+        sm().LoadSceneFromJson(R"({"objects":[{"name":"R","components":[{"type":"engine.RectTransform","fields":)" +
+                                   c.fields + "}]}]}",
+                               "UI.scene.json");
+        auto* loaded = dynamic_cast<RectTransform*>(GameObject::Find("R")->transform());
+        ASSERT_NE(loaded, nullptr);
+        auto* made = GameObject::Create("Code")->AddComponent<RectTransform>();
+        c.code(made);
+        EXPECT_EQ(loaded->localPosition(), made->localPosition());
+        EXPECT_EQ(loaded->anchoredPosition(), made->anchoredPosition());
+        EXPECT_EQ(loaded->rect().size(), made->rect().size());
+    }
+    // Setters keep the anchored position, so it reads back as written whatever comes after it.
+    EXPECT_EQ(Vector2(10, 20), [&] {
+        sm().LoadSceneFromJson(R"({"objects":[{"name":"R","components":[{"type":"engine.RectTransform","fields":)" +
+                                   cases[1].fields + "}]}]}",
+                               "UI.scene.json");
+        return dynamic_cast<RectTransform*>(GameObject::Find("R")->transform())->anchoredPosition();
+    }());
+    // Order matters for other components too: a value before its range is clamped to the old range.
+    sm().LoadSceneFromJson(
+        R"({"objects":[{"name":"S","components":[{"type":"engine.UI.Slider","fields":{"value":5,"maxValue":10}}]}]})",
+        "UI.scene.json");
+    EXPECT_EQ(GameObject::Find("S")->GetComponent<UI::Slider>()->value(), 1);
 }
 
 }  // namespace

@@ -54,3 +54,15 @@ TEST(Texture2D, BadSizesThrow) {
     const std::pair<int, int> sizes[] = {{0, 1}, {1, 0}, {-1, 5}, {INT_MAX, 2}, {65536, 65536}, {32768, 16384}};
     for (auto [w, h] : sizes) EXPECT_THROW(Texture2D::Create(w, h), base::ArgumentException) << w << "x" << h;
 }
+
+TEST(Texture2D, DestroyedTextureRaisesInsteadOfTouchingFreedPixels) {
+    Texture2D* t = Texture2D::Create(2, 2);
+    const std::vector<uint8_t> png = t->EncodeToPNG();
+    engine::DestroyImmediate(t);
+    EXPECT_EQ(t->width(), 0);
+    EXPECT_EQ(t->height(), 0);
+    EXPECT_THROW(t->GetPixel(0, 0), base::NullReferenceException);
+    EXPECT_THROW(t->SetPixel(0, 0, Color(1, 1, 1, 1)), base::NullReferenceException);
+    EXPECT_THROW(t->EncodeToPNG(), base::NullReferenceException);
+    EXPECT_THROW(t->LoadImage(png), base::NullReferenceException);
+}

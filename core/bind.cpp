@@ -106,7 +106,9 @@ void RegisterCoreBindings() {
                         [](std::string root) { AppConst::SetFrameworkRoot(std::move(root)); });
 
     script::Class<LuaHelper>("AppFramework.LuaHelper")
-        .StaticMethod("GetType", &LuaHelper::GetType)
+        // Classes live in the registry for the whole process.
+        .StaticMethod("GetType",
+                      [](const std::string& name) { return script::ProcessLifetime(LuaHelper::GetType(name)); })
         .StaticMethod("GetResManager", &LuaHelper::GetResManager)
         .StaticMethod("GetSoundManager", &LuaHelper::GetSoundManager)
         .StaticMethod("GetGameManager", &LuaHelper::GetGameManager)

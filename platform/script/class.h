@@ -49,6 +49,16 @@
 // type that is not a bound class (std::string&, int&, ...) is an output
 // parameter: it takes no argument and is returned after the return value.
 // A C++ exception in a bound member becomes a Lua error carrying its what().
+//
+// Lifetimes of plain (non-engine) objects handed to scripts: by value they
+// are copied; as std::shared_ptr they are shared; a field, or a reference or
+// pointer returned by an instance member, is taken to live as long as that
+// instance and keeps it alive (inside an engine object: dies with it); a
+// static field lives as long as the process. A plain pointer or reference
+// from anywhere else (a static member, a delegate argument) has no owner the
+// scripts could hold and is refused with an error; wrap an object of static
+// storage in script::ProcessLifetime(p). engine::Ref and std::shared_ptr
+// results and fields travel by value.
 #include <memory>
 #include <string>
 #include <tuple>
@@ -74,12 +84,17 @@ constexpr bool IsBound() {
     if constexpr (std::is_same_v<D, Varargs>) return false;
     else return Lua<D>::kBound;
 }
+template <class D>
+constexpr bool IsClassParam() {
+    if constexpr (std::is_same_v<D, Varargs>) return false;
+    else return IsLuaClass<D>();
+}
 
 template <class P>
 struct Arg {
     using D = std::remove_cvref_t<P>;
     static constexpr bool kVar = std::is_same_v<D, Varargs>;  // every remaining argument
-    static constexpr bool kRefToBound = std::is_reference_v<P> && std::is_class_v<D> && IsBound<D>();
+    static constexpr bool kRefToBound = std::is_reference_v<P> && std::is_class_v<D> && IsClassParam<D>();
     static constexpr bool kOut = std::is_lvalue_reference_v<P> && !std::is_const_v<std::remove_reference_t<P>> &&
                                  !kVar && !IsBound<D>();
     // Varargs takes no fixed position: the arity counts the fixed arguments.
@@ -127,6 +142,20 @@ struct Arg {
         else if constexpr (kRefToBound) return ValueOf<D*>::Match(args[static_cast<size_t>(i)]) == 3 ? 3 : 0;
         else return ValueOf<D>::Match(args[static_cast<size_t>(i)]);
     }
+    // Output parameters after the results (nothing for the others).
+    static int PushOut(lua_State* L, Stored& s) {
+        if constexpr (kOut) {
+            Lua<D>::Push(L, s);
+            return 1;
+        } else {
+            (void)L, (void)s;
+            return 0;
+        }
+    }
+    static void OutValue(std::vector<Value>& out, Stored& s) {
+        if constexpr (kOut) out.push_back(ValueOf<D>::To(s));
+        else (void)out, (void)s;
+    }
     static decltype(auto) Pass(Stored& s) {
         if constexpr (kRefToBound) return static_cast<D&>(*s);
         else if constexpr (std::is_rvalue_reference_v<P> || !std::is_reference_v<P>) return std::move(s);
@@ -134,16 +163,28 @@ struct Arg {
     }
 };
 
+// Results. An object of a bound class returned by reference or pointer is
+// taken to live as long as the object the member was called on (`parent`):
+// its handle shares that object's owner. Anything else travels by value
+// (engine::Ref and std::shared_ptr included).
+template <class R, class D = std::remove_cvref_t<R>>
+constexpr bool kResultIsReference = std::is_lvalue_reference_v<R> && std::is_class_v<D> && IsLuaClass<D>();
+template <class R, class D = std::remove_cvref_t<R>>
+constexpr bool kResultIsPointer =
+    std::is_pointer_v<D> && std::is_class_v<std::remove_pointer_t<D>> && IsLuaClass<std::remove_cv_t<std::remove_pointer_t<D>>>();
+
 template <class R>
-void PushResult(lua_State* L, std::add_rvalue_reference_t<R> r) {
+void PushResult(lua_State* L, std::add_rvalue_reference_t<R> r, const ObjectHandle* parent) {
     using D = std::remove_cvref_t<R>;
-    if constexpr (std::is_lvalue_reference_v<R> && std::is_class_v<D> && Lua<D>::kBound) Lua<D*>::Push(L, &r);
+    if constexpr (kResultIsReference<R>) Lua<std::remove_reference_t<R>*>::PushSub(L, &r, parent);
+    else if constexpr (kResultIsPointer<R>) Lua<D>::PushSub(L, r, parent);
     else Lua<D>::Push(L, std::forward<R>(r));
 }
 template <class R>
-Value ResultValue(std::add_rvalue_reference_t<R> r) {
+Value ResultValue(std::add_rvalue_reference_t<R> r, const ObjectHandle* parent) {
     using D = std::remove_cvref_t<R>;
-    if constexpr (std::is_lvalue_reference_v<R> && std::is_class_v<D> && ValueOf<D>::kBound) return ValueOf<D*>::To(&r);
+    if constexpr (kResultIsReference<R>) return ValueOf<std::remove_reference_t<R>*>::To(&r, parent);
+    else if constexpr (kResultIsPointer<R>) return ValueOf<D>::To(r, parent);
     else return ValueOf<D>::To(std::forward<R>(r));
 }
 
@@ -173,13 +214,13 @@ struct Invoker<R, std::tuple<A...>> {
     static constexpr bool kVariadic = (false || ... || Arg<A>::kVar);
 
     template <class Call>
-    static int CallLua(lua_State* L, int first, Call&& call) {
-        return CallLuaImpl(L, first, call, std::index_sequence_for<A...>{});
+    static int CallLua(lua_State* L, int first, const ObjectHandle* parent, Call&& call) {
+        return CallLuaImpl(L, first, parent, call, std::index_sequence_for<A...>{});
     }
     static int MatchLua(lua_State* L, int first) { return MatchLuaImpl(L, first, std::index_sequence_for<A...>{}); }
     template <class Call>
-    static std::vector<Value> CallValues(std::span<const Value> args, Call&& call) {
-        return CallValuesImpl(args, call, std::index_sequence_for<A...>{});
+    static std::vector<Value> CallValues(std::span<const Value> args, const ObjectHandle* parent, Call&& call) {
+        return CallValuesImpl(args, parent, call, std::index_sequence_for<A...>{});
     }
     static int MatchValues(std::span<const Value> args) {
         return MatchValuesImpl(args, std::index_sequence_for<A...>{});
@@ -187,18 +228,18 @@ struct Invoker<R, std::tuple<A...>> {
 
 private:
     template <class Call, size_t... I>
-    static int CallLuaImpl(lua_State* L, int first, Call& call, std::index_sequence<I...>) {
-        (void)first;
+    static int CallLuaImpl(lua_State* L, int first, const ObjectHandle* parent, Call& call, std::index_sequence<I...>) {
+        (void)first, (void)parent;
         std::tuple<typename Arg<A>::Stored...> st{Arg<A>::Load(L, first + kOff[I])...};
         (void)st;
         int n = 0;
         if constexpr (std::is_void_v<R>) {
             call(Arg<A>::Pass(std::get<I>(st))...);
         } else {
-            PushResult<R>(L, call(Arg<A>::Pass(std::get<I>(st))...));
+            PushResult<R>(L, call(Arg<A>::Pass(std::get<I>(st))...), parent);
             n = 1;
         }
-        ((Arg<A>::kOut ? (Lua<typename Arg<A>::D>::Push(L, std::get<I>(st)), ++n) : 0), ...);
+        ((n += Arg<A>::PushOut(L, std::get<I>(st))), ...);
         return n;
     }
     template <size_t... I>
@@ -210,8 +251,9 @@ private:
         return ok ? total : 0;
     }
     template <class Call, size_t... I>
-    static std::vector<Value> CallValuesImpl(std::span<const Value> args, Call& call, std::index_sequence<I...>) {
-        (void)args;
+    static std::vector<Value> CallValuesImpl(std::span<const Value> args, const ObjectHandle* parent, Call& call,
+                                             std::index_sequence<I...>) {
+        (void)args, (void)parent;
         std::tuple<typename Arg<A>::Stored...> st{Arg<A>::LoadValue(args, kOff[I])...};
         (void)st;
         std::vector<Value> out;
@@ -219,9 +261,9 @@ private:
             call(Arg<A>::Pass(std::get<I>(st))...);
             out.emplace_back();
         } else {
-            out.push_back(ResultValue<R>(call(Arg<A>::Pass(std::get<I>(st))...)));
+            out.push_back(ResultValue<R>(call(Arg<A>::Pass(std::get<I>(st))...), parent));
         }
-        ((Arg<A>::kOut ? (out.push_back(ValueOf<typename Arg<A>::D>::To(std::get<I>(st))), 0) : 0), ...);
+        (Arg<A>::OutValue(out, std::get<I>(st)), ...);
         return out;
     }
     template <size_t... I>
@@ -307,17 +349,18 @@ Overload MakeMethod(F f) {
     o.fn = std::make_shared<F>(std::move(f));
     o.matchLua = &V::MatchLua;
     o.matchValues = &V::MatchValues;
-    o.callLua = [](lua_State* L, const Overload& ov, void* self, int first) -> int {
+    o.callLua = [](lua_State* L, const Overload& ov, void* self, const ObjectHandle* parent, int first) -> int {
         F& fn = *static_cast<F*>(ov.fn.get());
         C* obj = static_cast<C*>(self);
-        return V::CallLua(L, first, [&](auto&&... a) -> decltype(auto) {
+        return V::CallLua(L, first, parent, [&](auto&&... a) -> decltype(auto) {
             return I::Invoke(fn, obj, std::forward<decltype(a)>(a)...);
         });
     };
-    o.callValues = [](const Overload& ov, void* self, std::span<const Value> args) -> std::vector<Value> {
+    o.callValues = [](const Overload& ov, void* self, const ObjectHandle* parent,
+                      std::span<const Value> args) -> std::vector<Value> {
         F& fn = *static_cast<F*>(ov.fn.get());
         C* obj = static_cast<C*>(self);
-        return V::CallValues(args, [&](auto&&... a) -> decltype(auto) {
+        return V::CallValues(args, parent, [&](auto&&... a) -> decltype(auto) {
             return I::Invoke(fn, obj, std::forward<decltype(a)>(a)...);
         });
     };
@@ -334,25 +377,105 @@ Overload MakeStatic(F f) {
     o.fn = std::make_shared<F>(std::move(f));
     o.matchLua = &V::MatchLua;
     o.matchValues = &V::MatchValues;
-    o.callLua = [](lua_State* L, const Overload& ov, void*, int first) -> int {
+    o.callLua = [](lua_State* L, const Overload& ov, void*, const ObjectHandle*, int first) -> int {
         F& fn = *static_cast<F*>(ov.fn.get());
-        return V::CallLua(L, first, [&](auto&&... a) -> decltype(auto) { return fn(std::forward<decltype(a)>(a)...); });
+        return V::CallLua(L, first, nullptr,
+                          [&](auto&&... a) -> decltype(auto) { return fn(std::forward<decltype(a)>(a)...); });
     };
-    o.callValues = [](const Overload& ov, void*, std::span<const Value> args) -> std::vector<Value> {
+    o.callValues = [](const Overload& ov, void*, const ObjectHandle*, std::span<const Value> args) -> std::vector<Value> {
         F& fn = *static_cast<F*>(ov.fn.get());
-        return V::CallValues(args, [&](auto&&... a) -> decltype(auto) { return fn(std::forward<decltype(a)>(a)...); });
+        return V::CallValues(args, nullptr,
+                             [&](auto&&... a) -> decltype(auto) { return fn(std::forward<decltype(a)>(a)...); });
     };
     return o;
 }
 
 // Events: a script-side proxy with Add/Remove/Clear over an engine::Event.
+// The proxy holds the handle of the event's object: a plain object stays
+// alive while a script holds the proxy, an engine object is checked.
 template <class... A>
 struct EventProxy {
     engine::Event<A...>* event = nullptr;
-    std::shared_ptr<engine::detail::ObjectControl> owner;  // engine owner's liveness (may be null)
+    ObjectHandle owner;
     engine::Event<A...>& Get() const {
-        if (!event || (owner && !owner->alive)) throw base::NullReferenceException("The event's owner has been destroyed.");
+        if (!event || !owner.IsAlive()) throw base::NullReferenceException("The event's owner has been destroyed.");
         return *event;
+    }
+    // A handler calling `fn`; once `fn` is released (or its runtime closed)
+    // the handler does nothing and lets go of it. (It cannot take itself out
+    // of the event: a copy of the event's object shares its handlers.)
+    template <class Call>
+    int AddHandler(ScriptFunction fn, Call call) const {
+        return Get().Add([fn = std::move(fn), call](A... a) mutable {
+            if (fn.IsNull()) {
+                fn = ScriptFunction();
+                return;
+            }
+            call(fn, a...);
+        });
+    }
+    int Add(ScriptFunction fn) const {
+        if (fn.IsNull()) return 0;
+        return AddHandler(std::move(fn), [](const ScriptFunction& f, A&... a) { f.Call(a...); });
+    }
+    // `self` as a value: the reflection path (scripts pass their own self, see EventAdd).
+    int Add(ScriptFunction fn, const Value& self) const {
+        if (fn.IsNull()) return 0;
+        if (self.IsNil()) return Add(std::move(fn));
+        return AddHandler(std::move(fn), [self](const ScriptFunction& f, A&... a) {
+            LendScope lend;
+            std::array<Value, sizeof...(A) + 1> args{self, ValueOf<std::decay_t<A>>::To(a)...};
+            lend.Seal();
+            f.Invoke(std::span<const Value>(args.data(), args.size()), 0);
+        });
+    }
+};
+
+// The getter of an event member: a proxy holding the object's handle.
+template <class C, class K, class... A>
+struct EventGetter {
+    using Proxy = EventProxy<A...>;
+    using Member = engine::Event<A...> K::*;
+    static Proxy Make(const Overload& o, void* self, const ObjectHandle* parent) {
+        Proxy p;
+        p.event = &(static_cast<K*>(static_cast<C*>(self))->**static_cast<Member*>(o.fn.get()));
+        if (parent) p.owner = *parent;
+        return p;
+    }
+    static Overload Build(Member member) {
+        Overload o;
+        o.fn = std::make_shared<Member>(member);
+        o.matchLua = [](lua_State*, int) { return 1; };
+        o.matchValues = [](std::span<const Value>) { return 1; };
+        o.callLua = [](lua_State* L, const Overload& ov, void* self, const ObjectHandle* parent, int) -> int {
+            Lua<Proxy>::Push(L, Make(ov, self, parent));
+            return 1;
+        };
+        o.callValues = [](const Overload& ov, void* self, const ObjectHandle* parent,
+                          std::span<const Value>) -> std::vector<Value> {
+            return {ValueOf<Proxy>::To(Make(ov, self, parent))};
+        };
+        return o;
+    }
+};
+
+// proxy:Add(fn, self) from scripts: the handler calls fn(self, ...) with the
+// script's own self (same table, metatable and all), not a copy.
+template <class... A>
+struct EventAdd {
+    using Proxy = EventProxy<A...>;
+    static Overload Build() {
+        Overload o = MakeMethod<Proxy>([](Proxy& p, ScriptFunction fn, const Value& self) { return p.Add(fn, self); });
+        o.matchLua = [](lua_State* L, int first) { return Lua<ScriptFunction>::Match(L, first); };
+        o.callLua = [](lua_State* L, const Overload&, void* self, const ObjectHandle*, int first) -> int {
+            const Proxy& p = *static_cast<Proxy*>(self);
+            ScriptFunction fn = ToFunction(L, first);
+            int id = 0;
+            if (!fn.IsNull()) id = lua_isnil(L, first + 1) ? p.Add(std::move(fn)) : p.Add(BindSelf(L, first, first + 1));
+            lua_pushinteger(L, id);
+            return 1;
+        };
+        return o;
     }
 };
 
@@ -441,13 +564,13 @@ public:
     template <class V>
     Class& StaticField(const std::string& name, V* var) {
         PropertyInfo& p = info_->AddProperty(name, true, true);
-        p.get = detail::MakeStatic([var]() -> V& { return *var; });
+        p.get = StaticGetter(var);
         p.set = detail::MakeStatic([var](const V& v) { *var = v; });
         return *this;
     }
     template <class V>
     Class& StaticField(const std::string& name, V* var, ReadOnlyTag) {
-        info_->AddProperty(name, true, true).get = detail::MakeStatic([var]() -> V& { return *var; });
+        info_->AddProperty(name, true, true).get = StaticGetter(var);
         return *this;
     }
     template <class V>
@@ -455,23 +578,25 @@ public:
         info_->AddConstant(name, ValueOf<V>::To(value));
         return *this;
     }
-    // obj.Name:Add(fn[, self]) -> id, obj.Name:Remove(fn | id), obj.Name:Clear()
+    // obj.Name:Add(fn[, self]) -> id, obj.Name:Remove(id), obj.Name:Clear()
     template <class... A, class K>
     Class& Event(const std::string& name, engine::Event<A...> K::*member) {
-        using Proxy = detail::EventProxy<A...>;
         RegisterProxy<A...>();
-        info_->AddProperty(name, false, true).get = detail::MakeMethod<T>([member](T& self) {
-            Proxy p;
-            p.event = &(self.*member);
-            if constexpr (std::is_base_of_v<engine::Object, T>) p.owner = static_cast<engine::Object&>(self).control();
-            return p;
-        });
+        info_->AddProperty(name, false, true).get = detail::EventGetter<T, K, A...>::Build(member);
         return *this;
     }
 
     ClassInfo& info() { return *info_; }
 
 private:
+    // A static variable of a bound class lives as long as the process.
+    template <class V>
+    static Overload StaticGetter(V* var) {
+        if constexpr (detail::IsLuaClass<std::remove_const_t<V>>())
+            return detail::MakeStatic([var]() { return ProcessLifetime(var); });
+        else
+            return detail::MakeStatic([var]() -> V& { return *var; });
+    }
     static ClassInfo* DeclareAfterEngine(std::string_view fullName) {
         if constexpr (!std::is_same_v<T, engine::Object>) hooks::EnsureEngineBindings();
         return &Registry::Global().Declare(fullName, typeid(T));
@@ -480,20 +605,10 @@ private:
     static void RegisterProxy() {
         using Proxy = detail::EventProxy<A...>;
         if (ClassOf<Proxy>()) return;
-        Class<Proxy>(std::string("script.Event") + typeid(Proxy).name())
-            .Method("Add",
-                    [](Proxy& p, ScriptFunction fn, std::optional<Value> self) {
-                        if (fn.IsNull()) return 0;
-                        if (self && !self->IsNil()) {
-                            Value s = *self;
-                            return p.Get().Add([fn, s](A... a) {
-                                std::array<Value, sizeof...(A) + 1> args{s, ValueOf<std::decay_t<A>>::To(a)...};
-                                fn.Invoke(std::span<const Value>(args.data(), args.size()), 0);
-                            });
-                        }
-                        return p.Get().Add(MakeDelegate<void, A...>(fn));
-                    })
-            .Method("Remove", [](Proxy& p, int id) { return p.Get().Remove(id); })
+        Class<Proxy> c(std::string("script.Event") + typeid(Proxy).name());
+        c.Method("Add", [](Proxy& p, ScriptFunction fn) { return p.Add(std::move(fn)); });
+        c.info().AddMethod("Add", detail::EventAdd<A...>::Build(), false);
+        c.Method("Remove", [](Proxy& p, int id) { return p.Get().Remove(id); })
             .Method("Clear", [](Proxy& p) { p.Get().Clear(); });
     }
 

@@ -26,6 +26,7 @@ namespace script {
 template <class T, class = void>
 struct Lua {
     static constexpr bool kBound = true;
+    static constexpr bool kClass = true;  // a bound class proper (not a pointer, Ref or shared_ptr)
     static int Match(lua_State* L, int i) { return detail::MatchObject(L, i, ClassOf<T>()); }
     static T Get(lua_State* L, int i) {
         return *static_cast<T*>(detail::ResolveArg(L, i, ClassOf<T>(), false));
@@ -34,6 +35,17 @@ struct Lua {
     static void Push(lua_State* L, T&& x) { detail::PushHandle(L, MakeHandle(std::make_shared<T>(std::move(x)))); }
 };
 
+namespace detail {
+// A bound class proper: taken and returned by reference or pointer as an object.
+template <class D>
+constexpr bool IsLuaClass() {
+    if constexpr (requires { Lua<D>::kClass; }) return Lua<D>::kClass;
+    else return false;
+}
+}  // namespace detail
+
+// Pointers of plain (non-engine) objects: Push refuses one without an owner;
+// PushSub shares the owner of the object it was reached through.
 template <class T>
 struct Lua<T*, std::enable_if_t<std::is_class_v<T>>> {
     using U = std::remove_const_t<T>;
@@ -44,9 +56,10 @@ struct Lua<T*, std::enable_if_t<std::is_class_v<T>>> {
         if (!c) ThrowNotBound(typeid(T).name());
         return static_cast<T*>(detail::ResolveArg(L, i, c, true));
     }
-    static void Push(lua_State* L, T* p) {
+    static void Push(lua_State* L, T* p) { PushSub(L, p, nullptr); }
+    static void PushSub(lua_State* L, T* p, const ObjectHandle* parent) {
         if (!p) lua_pushnil(L);
-        else detail::PushHandle(L, MakeHandle(p));
+        else detail::PushHandle(L, MakeHandle(p, parent));
     }
 };
 
@@ -54,10 +67,13 @@ template <class T>
 struct Lua<std::shared_ptr<T>> {
     static constexpr bool kBound = true;
     static int Match(lua_State* L, int i) { return Lua<T*>::Match(L, i); }
+    // Only an object the scripts hold an owner of can be shared.
     static std::shared_ptr<T> Get(lua_State* L, int i) {
         T* p = Lua<T*>::Get(L, i);
         if (!p) return nullptr;
-        return std::shared_ptr<T>(detail::ToBox(L, i)->h.owner, p);
+        const ObjectHandle& h = detail::ToBox(L, i)->h;
+        if (!h.owner) detail::ThrowNotShared(h);
+        return std::shared_ptr<T>(h.owner, p);
     }
     static void Push(lua_State* L, const std::shared_ptr<T>& p) {
         if (!p) lua_pushnil(L);

@@ -31,6 +31,9 @@ constexpr uint32_t kBoxMagic = 0x51534F42;
 struct Box {
     uint32_t magic = kBoxMagic;
     ObjectHandle h;
+    // A plain object reached again through another owner keeps every owner
+    // seen (h.owner then aliases this list).
+    std::shared_ptr<std::vector<std::shared_ptr<void>>> owners;
 };
 
 enum ValueType { kVector2, kVector3, kVector4, kQuaternion, kColor, kRect, kValueTypeCount };
@@ -50,6 +53,7 @@ struct StateCore {
     int int64Kind = LUA_NOREF;    // function(v) -> 0, 1 (int64_t) or 2 (uint64_t)
     int makeIndex = LUA_NOREF;    // Lua factory of instance __index/__newindex
     int traceback = LUA_NOREF;    // the message handler of protected calls
+    int bindSelf = LUA_NOREF;     // function(f, s) returning function(...) return f(s, ...) end
     int valueTypes[kValueTypeCount] = {LUA_NOREF, LUA_NOREF, LUA_NOREF, LUA_NOREF, LUA_NOREF, LUA_NOREF};
     std::string lastTraceback;
     // Script-side waits: host component and the coroutines waiting.
@@ -58,9 +62,11 @@ struct StateCore {
     struct PendingWait {
         int ref = LUA_NOREF;  // keeps the coroutine alive
         engine::WaitHandle handle;
+        uint64_t token = 0;   // the scheduled callback that may resume it
         int framesLeft = 0;
     };
     std::unordered_map<lua_State*, PendingWait> waits;
+    uint64_t lastWaitToken = 0;
     // Handles made while the runtime object is already gone still need this.
     std::weak_ptr<StateCore> self;
     // Entries from C++ into the state still running (see CallScope).
@@ -94,7 +100,8 @@ StateCore* CoreOf(lua_State* L);
 // Bound objects.
 Box* ToBox(lua_State* L, int idx);  // nullptr when not a bound object
 void PushHandle(lua_State* L, const ObjectHandle& h);
-void* ResolveSelf(lua_State* L, int idx, const ClassInfo* cls);  // throws on nil, wrong type or dead object
+// Throws on nil, wrong type or dead object; `handle` (when given) gets the box's handle.
+void* ResolveSelf(lua_State* L, int idx, const ClassInfo* cls, const ObjectHandle** handle = nullptr);
 // Pointer of class `cls` at idx: nil/destroyed -> nullptr (when allowNil), wrong type throws.
 void* ResolveArg(lua_State* L, int idx, const ClassInfo* cls, bool allowNil);
 int MatchObject(lua_State* L, int idx, const ClassInfo* cls);
@@ -109,6 +116,9 @@ void PushValue(lua_State* L, const Value& v);
 Value ToValue(lua_State* L, int idx);
 ScriptFunction ToFunction(lua_State* L, int idx);  // nil -> null
 void PushFunction(lua_State* L, const ScriptFunction& f);  // null -> nil
+// A function calling the one at `fn` with the value at `self` (kept as it
+// is, not converted) before its own arguments.
+ScriptFunction BindSelf(lua_State* L, int fn, int self);
 
 // Value types (tables with the base scripts' metatables).
 void PushValueType(lua_State* L, ValueType t, const char* const* keys, const float* comps, int n);

@@ -107,12 +107,13 @@ void* SelfFor(const ObjectHandle& self, const ClassInfo* owner, std::string_view
     return p;
 }
 
-std::vector<Value> CallGroup(const MethodGroup& g, void* self, std::span<const Value> args) {
+std::vector<Value> CallGroup(const MethodGroup& g, void* self, const ObjectHandle* parent,
+                             std::span<const Value> args) {
     const Overload* o = g.Pick(args);
     if (!o)
         throw base::ArgumentException("No overload of " + g.owner->fullName() + "." + g.name + " takes " +
                                       std::to_string(args.size()) + " arguments of these types.");
-    return o->callValues(*o, self, args);
+    return o->callValues(*o, self, parent, args);
 }
 
 [[noreturn]] void Missing(const ClassInfo& c, std::string_view kind, std::string_view name) {
@@ -126,10 +127,10 @@ std::vector<Value> ClassInfo::CallWithOutputs(const ObjectHandle& self, std::str
                                               std::span<const Value> args) const {
     const MethodGroup* g = FindMethod(method);
     if (!g) {
-        if (const MethodGroup* s = FindStaticMethod(method)) return CallGroup(*s, nullptr, args);
+        if (const MethodGroup* s = FindStaticMethod(method)) return CallGroup(*s, nullptr, nullptr, args);
         Missing(*this, "method", method);
     }
-    return CallGroup(*g, SelfFor(self, g->owner, method), args);
+    return CallGroup(*g, SelfFor(self, g->owner, method), &self, args);
 }
 Value ClassInfo::Call(const ObjectHandle& self, std::string_view method, std::span<const Value> args) const {
     auto r = CallWithOutputs(self, method, args);
@@ -138,7 +139,7 @@ Value ClassInfo::Call(const ObjectHandle& self, std::string_view method, std::sp
 Value ClassInfo::CallStatic(std::string_view method, std::span<const Value> args) const {
     const MethodGroup* g = FindStaticMethod(method);
     if (!g) Missing(*this, "static method", method);
-    auto r = CallGroup(*g, nullptr, args);
+    auto r = CallGroup(*g, nullptr, nullptr, args);
     return r.empty() ? Value() : r[0];
 }
 Value ClassInfo::Get(const ObjectHandle& self, std::string_view property) const {
@@ -148,7 +149,7 @@ Value ClassInfo::Get(const ObjectHandle& self, std::string_view property) const 
         Missing(*this, "property", property);
     }
     if (!p->get) throw base::InvalidOperationException("The property '" + p->name + "' cannot be read.");
-    return p->get->callValues(*p->get, SelfFor(self, p->owner, property), {})[0];
+    return p->get->callValues(*p->get, SelfFor(self, p->owner, property), &self, {})[0];
 }
 void ClassInfo::Set(const ObjectHandle& self, std::string_view property, const Value& v) const {
     const PropertyInfo* p = FindProperty(property);
@@ -157,7 +158,7 @@ void ClassInfo::Set(const ObjectHandle& self, std::string_view property, const V
         Missing(*this, "property", property);
     }
     if (!p->set) throw base::InvalidOperationException("The property '" + p->name + "' is read-only.");
-    p->set->callValues(*p->set, SelfFor(self, p->owner, property), std::span<const Value>(&v, 1));
+    p->set->callValues(*p->set, SelfFor(self, p->owner, property), &self, std::span<const Value>(&v, 1));
 }
 Value ClassInfo::GetStatic(std::string_view property) const {
     const PropertyInfo* p = FindStaticProperty(property);
@@ -167,22 +168,23 @@ Value ClassInfo::GetStatic(std::string_view property) const {
         Missing(*this, "static property", property);
     }
     if (!p->get) throw base::InvalidOperationException("The property '" + p->name + "' cannot be read.");
-    return p->get->callValues(*p->get, nullptr, {})[0];
+    return p->get->callValues(*p->get, nullptr, nullptr, {})[0];
 }
 void ClassInfo::SetStatic(std::string_view property, const Value& v) const {
     const PropertyInfo* p = FindStaticProperty(property);
     if (!p) Missing(*this, "static property", property);
     if (!p->set) throw base::InvalidOperationException("The property '" + p->name + "' is read-only.");
-    p->set->callValues(*p->set, nullptr, std::span<const Value>(&v, 1));
+    p->set->callValues(*p->set, nullptr, nullptr, std::span<const Value>(&v, 1));
 }
 Value ClassInfo::New(std::span<const Value> args) const {
     if (ctor_.overloads.empty()) throw base::InvalidOperationException(fullName_ + " cannot be created by scripts.");
-    auto r = CallGroup(ctor_, nullptr, args);
+    auto r = CallGroup(ctor_, nullptr, nullptr, args);
     return r.empty() ? Value() : r[0];
 }
 
 void* ObjectHandle::As(const ClassInfo* target) const {
     if (!ptr || !target) return nullptr;
+    if ((within && !within->alive) || (lent && !*lent)) return nullptr;
     if (control) {
         if (!control->alive) return nullptr;
         if (cls == target) return ptr;
@@ -276,6 +278,51 @@ ObjectHandle EngineHandle(engine::Object* o, const ClassInfo* staticClass) {
 
 void ThrowNotBound(const char* typeName) {
     throw base::InvalidOperationException(std::string("The C++ type ") + typeName + " is not bound for scripts.");
+}
+
+void ThrowNoOwner(const ClassInfo* cls) {
+    throw base::InvalidOperationException("A plain " + (cls ? cls->fullName() : std::string("object")) +
+                                          " pointer has no owner the scripts could hold: hand it out as a "
+                                          "std::shared_ptr, by value, or from a member of its owner.");
+}
+
+void ShareOwner(ObjectHandle& h, const ObjectHandle* parent) {
+    if (parent) {
+        if (parent->owner) h.owner = std::shared_ptr<void>(parent->owner, h.ptr);
+        h.within = parent->IsEngineObject() ? parent->control : parent->within;
+        h.lent = parent->lent;
+    } else {
+        h.lent = detail::LendScope::Current();
+    }
+    if (!h.owner && !h.within && !h.lent) ThrowNoOwner(h.cls);
+}
+
+namespace detail {
+namespace {
+thread_local LendScope* g_lending = nullptr;
+}
+LendScope::LendScope() : previous_(g_lending) { g_lending = this; }
+LendScope::~LendScope() {
+    Seal();
+    if (alive_) *alive_ = false;
+}
+void LendScope::Seal() {
+    if (sealed_) return;
+    sealed_ = true;
+    g_lending = previous_;
+}
+std::shared_ptr<const bool> LendScope::Current() {
+    LendScope* s = g_lending;
+    if (!s) return nullptr;
+    if (!s->alive_) s->alive_ = std::make_shared<bool>(true);
+    return s->alive_;
+}
+}  // namespace detail
+
+std::shared_ptr<void> ProcessLifetimeOwner() {
+    // Never freed: objects of static storage may be used until the very end.
+    static const auto* owner = new std::shared_ptr<void>(std::make_shared<char>());
+    return *owner;
 }
 
 namespace hooks {

@@ -31,10 +31,13 @@ struct Overload {
     std::string signature;      // "(int, string)", for error texts
     // Lua path. Arguments start at stack index `first`; arity already checked.
     int (*matchLua)(lua_State* L, int first) = nullptr;  // 0: no match; higher: better
-    int (*callLua)(lua_State* L, const Overload& o, void* self, int first) = nullptr;
+    // `parent` is the handle `self` came from (null for static members): what
+    // the member returns by reference or pointer shares its owner.
+    int (*callLua)(lua_State* L, const Overload& o, void* self, const ObjectHandle* parent, int first) = nullptr;
     // Value path: the return value (nil for void) followed by the output parameters.
     int (*matchValues)(std::span<const Value> args) = nullptr;
-    std::vector<Value> (*callValues)(const Overload& o, void* self, std::span<const Value> args) = nullptr;
+    std::vector<Value> (*callValues)(const Overload& o, void* self, const ObjectHandle* parent,
+                                     std::span<const Value> args) = nullptr;
 };
 
 class ClassInfo;
@@ -172,26 +175,81 @@ const ClassInfo* ClassOf() {
 
 // Handle for a C++ object (nullptr gives an empty handle). Engine objects take
 // their most derived registered class; plain classes must be registered.
+//   MakeHandle(shared_ptr)      plain objects: the shared pointer keeps it alive
+//   MakeHandle(p, parent)       a plain object reached through `parent` (a field,
+//                               a reference or pointer result): it shares what
+//                               keeps `parent` alive
+//   MakeHandle(p)               a plain pointer from nowhere has no owner the
+//                               scripts could hold: InvalidOperationException,
+//                               unless it is an argument of a script call
+//                               (detail::LendScope): then it is lent to the
+//                               call and its handle dies when the call returns
+// Engine objects need none of this: their handles test destroyed.
 ObjectHandle EngineHandle(engine::Object* o, const ClassInfo* staticClass);
 [[noreturn]] void ThrowNotBound(const char* typeName);
+[[noreturn]] void ThrowNoOwner(const ClassInfo* cls);
+// What a handle reached through `parent` keeps and checks; throws when
+// `parent` (maybe null) gives nothing to hold.
+void ShareOwner(ObjectHandle& h, const ObjectHandle* parent);
+
+// Objects that live as long as the process (static storage, the class
+// registry) as shared pointers owning nothing: scripts may hold them.
+std::shared_ptr<void> ProcessLifetimeOwner();
+template <class T>
+std::shared_ptr<T> ProcessLifetime(T* p) {
+    return p ? std::shared_ptr<T>(ProcessLifetimeOwner(), p) : nullptr;
+}
+
+namespace detail {
+// Open while a script call converts its arguments (ScriptFunction::Call):
+// plain pointers among them are lent to the call. The handles made die when
+// the scope ends, after the call; a script keeping one sees a destroyed object.
+class LendScope {
+public:
+    LendScope();
+    ~LendScope();
+    LendScope(const LendScope&) = delete;
+    LendScope& operator=(const LendScope&) = delete;
+    // The arguments are converted: nothing more is lent (handles stay valid).
+    void Seal();
+    // The flag of the scope lending now (null when none).
+    static std::shared_ptr<const bool> Current();
+
+private:
+    std::shared_ptr<bool> alive_;  // made on the first loan
+    LendScope* previous_;
+    bool sealed_ = false;
+};
 
 template <class T>
-ObjectHandle MakeHandle(T* p) {
+ObjectHandle TypedHandle(T* p) {
+    using U = std::remove_const_t<T>;
     ObjectHandle h;
     if (!p) return h;
     if constexpr (std::is_base_of_v<engine::Object, T>) {
-        return EngineHandle(static_cast<engine::Object*>(const_cast<std::remove_const_t<T>*>(p)),
-                            ClassOf<std::remove_const_t<T>>());
+        return EngineHandle(static_cast<engine::Object*>(const_cast<U*>(p)), ClassOf<U>());
     } else {
-        h.cls = ClassOf<std::remove_const_t<T>>();
+        h.cls = ClassOf<U>();
         if (!h.cls) ThrowNotBound(typeid(T).name());
-        h.ptr = const_cast<std::remove_const_t<T>*>(p);
+        h.ptr = const_cast<U*>(p);
         return h;
     }
 }
+}  // namespace detail
+
+template <class T>
+ObjectHandle MakeHandle(T* p, const ObjectHandle* parent) {
+    ObjectHandle h = detail::TypedHandle(p);
+    if (p && !h.IsEngineObject()) ShareOwner(h, parent);
+    return h;
+}
+template <class T>
+ObjectHandle MakeHandle(T* p) {
+    return MakeHandle(p, nullptr);
+}
 template <class T>
 ObjectHandle MakeHandle(std::shared_ptr<T> p) {
-    ObjectHandle h = MakeHandle(p.get());
+    ObjectHandle h = detail::TypedHandle(p.get());
     if (p && !h.IsEngineObject()) h.owner = std::shared_ptr<void>(p, const_cast<std::remove_const_t<T>*>(p.get()));
     return h;
 }

@@ -1,5 +1,6 @@
 #include "platform/script/runtime.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -42,7 +43,7 @@ char kCoreKey;
 const char kBootstrap[] = R"lua(
 local ffi = require("ffi")
 local i64, u64 = ffi.typeof("int64_t"), ffi.typeof("uint64_t")
-local istype, error, tostring, rawset = ffi.istype, error, tostring, rawset
+local istype, error, tostring, rawset, setmetatable = ffi.istype, error, tostring, rawset, setmetatable
 local function new64(kind) if kind == 1 then return i64() end return u64() end
 local function kind64(v) if istype(i64, v) then return 1 elseif istype(u64, v) then return 2 end return 0 end
 local function missing(classname, k)
@@ -80,7 +81,8 @@ local function make_static(cls, getters, setters, ctor, classname)
   if ctor then mt.__call = function(t, ...) return ctor(...) end end
   setmetatable(cls, mt)
 end
-return new64, kind64, make_index, make_static
+local function bind_self(f, s) return function(...) return f(s, ...) end end
+return new64, kind64, make_index, make_static, bind_self
 )lua";
 
 struct BindError : std::runtime_error {
@@ -192,8 +194,9 @@ __attribute__((noinline)) int RunMethod(lua_State* L) {
         if (!o)
             throw BindError("no overload of " + g->owner->fullName() + "." + g->name + " takes " +
                             std::to_string(nargs) + " arguments of these types");
-        void* self = g->isStatic ? nullptr : ResolveSelf(L, 1, g->owner);
-        return o->callLua(L, *o, self, first);
+        const ObjectHandle* parent = nullptr;
+        void* self = g->isStatic ? nullptr : ResolveSelf(L, 1, g->owner, &parent);
+        return o->callLua(L, *o, self, parent, first);
     } catch (const std::exception& e) {
         std::string msg = Describe(e);
         lua_pushlstring(L, msg.data(), msg.size());
@@ -215,12 +218,13 @@ __attribute__((noinline)) int RunProperty(lua_State* L) {
         if (p->isStatic) {
             if (set) lua_settop(L, 1);
             else lua_settop(L, 0);
-            return o.callLua(L, o, nullptr, 1);
+            return o.callLua(L, o, nullptr, nullptr, 1);
         }
-        void* self = ResolveSelf(L, 1, p->owner);
+        const ObjectHandle* parent = nullptr;
+        void* self = ResolveSelf(L, 1, p->owner, &parent);
         if (set) lua_settop(L, 2);
         else lua_settop(L, 1);
-        return o.callLua(L, o, self, 2);
+        return o.callLua(L, o, self, parent, 2);
     } catch (const std::exception& e) {
         std::string msg = Describe(e);
         lua_pushlstring(L, msg.data(), msg.size());
@@ -365,6 +369,28 @@ int Print(lua_State* L) {
     return 0;
 }
 
+// Binds every registered class, in protected mode (binding runs Lua code).
+// By index: binding may register proxy classes.
+__attribute__((noinline)) int RunBindAll(lua_State* L) {
+    try {
+        const auto& classes = Registry::Global().classes();
+        for (size_t i = 0; i < classes.size(); ++i) EnsureBound(L, classes[i]);
+        return 0;
+    } catch (const std::exception& e) {
+        std::string msg = Describe(e);
+        lua_pushlstring(L, msg.data(), msg.size());
+        return -1;
+    }
+}
+int BindAll(lua_State* L) {
+    if (RunBindAll(L) < 0) return lua_error(L);
+    return 0;
+}
+int FullCollect(lua_State* L) {
+    lua_gc(L, LUA_GCCOLLECT, 0);
+    return 0;
+}
+
 std::vector<Value> PopResults(lua_State* L, int from) {
     std::vector<Value> out;
     int top = lua_gettop(L);
@@ -406,10 +432,11 @@ namespace {
 }
 }  // namespace
 
-void* ResolveSelf(lua_State* L, int idx, const ClassInfo* cls) {
+void* ResolveSelf(lua_State* L, int idx, const ClassInfo* cls, const ObjectHandle** handle) {
     Box* b = ToBox(L, idx);
     if (!b) throw BindError("bad self for " + cls->fullName() + " (got " + TypeNameAt(L, idx) + "; call with ':')");
     if (!b->h.IsAlive()) Destroyed(b);
+    if (handle) *handle = &b->h;
     if (b->h.cls == cls) return b->h.ptr;
     void* p = b->h.As(cls);
     if (!p) throw BindError("bad self (" + cls->fullName() + " expected, got " + TypeNameAt(L, idx) + ")");
@@ -440,6 +467,34 @@ int MatchObject(lua_State* L, int idx, const ClassInfo* cls) {
     return b->h.As(cls) ? 2 : 0;
 }
 
+namespace {
+bool SameOwner(const std::shared_ptr<void>& a, const std::shared_ptr<void>& b) {
+    return !a.owner_before(b) && !b.owner_before(a);
+}
+// The same plain object pushed again, perhaps through another owner (first as
+// a parent's field, then as its own shared pointer): the box keeps them all.
+void AdoptOwner(Box& b, const ObjectHandle& h) {
+    if (!h.owner) return;  // inside an engine object, or lent: the box's own hold stands
+    if (!b.h.owner) {
+        b.h.owner = h.owner;
+        b.h.within = nullptr;
+        b.h.lent = nullptr;
+        return;
+    }
+    if (SameOwner(b.h.owner, h.owner)) return;
+    if (b.owners) {
+        for (const auto& o : *b.owners)
+            if (SameOwner(o, h.owner)) return;
+        b.owners->push_back(h.owner);
+        return;
+    }
+    b.owners = std::make_shared<std::vector<std::shared_ptr<void>>>();
+    b.owners->push_back(b.h.owner);
+    b.owners->push_back(h.owner);
+    b.h.owner = std::shared_ptr<void>(b.owners, b.h.ptr);
+}
+}  // namespace
+
 void PushHandle(lua_State* L, const ObjectHandle& h) {
     if (!h.ptr || !h.IsAlive()) {
         lua_pushnil(L);
@@ -453,7 +508,8 @@ void PushHandle(lua_State* L, const ObjectHandle& h) {
     lua_pushvalue(L, -1);
     lua_rawget(L, -3);  // cache, key, cached?
     if (Box* b = ToBox(L, -1)) {
-        if (h.IsEngineObject() || b->h.cls == h.cls) {
+        if (h.IsEngineObject() || (b->h.cls == h.cls && b->h.IsAlive())) {
+            if (!h.IsEngineObject()) AdoptOwner(*b, h);
             lua_replace(L, -3);
             lua_pop(L, 1);
             return;
@@ -462,7 +518,7 @@ void PushHandle(lua_State* L, const ObjectHandle& h) {
     lua_pop(L, 1);
     EnsureBound(L, h.cls);
     void* mem = lua_newuserdata(L, sizeof(Box));
-    new (mem) Box{kBoxMagic, h};
+    new (mem) Box{kBoxMagic, h, nullptr};
     lua_rawgeti(L, LUA_REGISTRYINDEX, core->metatables.at(h.cls));
     lua_setmetatable(L, -2);
     lua_pushvalue(L, -1);
@@ -531,6 +587,19 @@ ScriptFunction ToFunction(lua_State* L, int idx) {
     return ScriptFunction(std::make_shared<FunctionRef>(core->self, ref));
 }
 
+ScriptFunction BindSelf(lua_State* L, int fn, int self) {
+    if (fn < 0) fn = lua_gettop(L) + fn + 1;
+    if (self < 0) self = lua_gettop(L) + self + 1;
+    if (lua_type(L, fn) != LUA_TFUNCTION) ArgError(L, fn, "function");
+    lua_rawgeti(L, LUA_REGISTRYINDEX, CoreOf(L)->bindSelf);
+    lua_pushvalue(L, fn);
+    lua_pushvalue(L, self);
+    lua_call(L, 2, 1);
+    ScriptFunction bound = ToFunction(L, -1);
+    lua_pop(L, 1);
+    return bound;
+}
+
 void PushValue(lua_State* L, const Value& v) {
     switch (v.kind()) {
         case Value::Kind::Nil: lua_pushnil(L); break;
@@ -588,15 +657,21 @@ Value ToValueDepth(lua_State* L, int idx, int depth) {
             return Value(static_cast<double>(lua_tonumber(L, idx)));
         }
         case LUA_TTABLE: {
-            if (depth > 32) throw base::InvalidOperationException("A script table nests too deeply to convert.");
-            size_t n = lua_objlen(L, idx);
+            if (depth > kMaxValueDepth) throw base::InvalidOperationException("A script table nests too deeply to convert.");
+            // An array when the keys are exactly 1..n.
+            const size_t n = lua_objlen(L, idx);
             size_t count = 0;
+            bool array = true;
             lua_pushnil(L);
             while (lua_next(L, idx)) {
                 ++count;
+                if (array) {
+                    lua_Number k = lua_type(L, -2) == LUA_TNUMBER ? lua_tonumber(L, -2) : 0;
+                    array = k >= 1 && k <= static_cast<lua_Number>(n) && k == std::floor(k);
+                }
                 lua_pop(L, 1);
             }
-            if (count == n) {
+            if (array && count == n) {
                 Value::Array a;
                 a.reserve(n);
                 for (size_t i = 1; i <= n; ++i) {
@@ -606,15 +681,19 @@ Value ToValueDepth(lua_State* L, int idx, int depth) {
                 }
                 return Value(std::move(a));
             }
+            // A map: text keys as they are, number keys as their text; other keys are left out.
             Value::Map m;
             lua_pushnil(L);
             while (lua_next(L, idx)) {
-                lua_pushvalue(L, -2);
-                std::string key = lua_type(L, -1) == LUA_TSTRING || lua_type(L, -1) == LUA_TNUMBER
-                                      ? std::string(lua_tostring(L, -1))
-                                      : std::string();
-                lua_pop(L, 1);
-                if (!key.empty()) m[key] = ToValueDepth(L, -1, depth + 1);
+                const int kt = lua_type(L, -2);
+                if (kt == LUA_TSTRING || kt == LUA_TNUMBER) {
+                    lua_pushvalue(L, -2);  // lua_tolstring turns a number key into text: on a copy
+                    size_t len = 0;
+                    const char* k = lua_tolstring(L, -1, &len);
+                    std::string key(k, len);
+                    lua_pop(L, 1);
+                    m[std::move(key)] = ToValueDepth(L, -1, depth + 1);
+                }
                 lua_pop(L, 1);
             }
             return Value(std::move(m));
@@ -771,17 +850,29 @@ void PushTraceback(lua_State* L, StateCore* core) {
     else lua_pushcfunction(L, Traceback);
 }
 
+namespace {
+std::string TakeTraceback(StateCore* core, int status) {
+    std::string trace;
+    // Only a run-time error went through the handler; any other failure
+    // (memory, the handler's own error) has no traceback of its own.
+    if (core && status == LUA_ERRRUN) trace.swap(core->lastTraceback);
+    if (core) core->lastTraceback.clear();
+    return trace;
+}
+}  // namespace
+
 void ProtectedCall(lua_State* L, int nargs, int nresults) {
     int base = lua_gettop(L) - nargs;  // the function
-    PushTraceback(L, CoreOf(L));
+    StateCore* core = CoreOf(L);
+    PushTraceback(L, core);
     lua_insert(L, base);
+    if (core) core->lastTraceback.clear();
     int status = lua_pcall(L, nargs, nresults, base);
     if (status != 0) {
         size_t n = 0;
         const char* s = lua_tolstring(L, -1, &n);
         std::string msg = s ? std::string(s, n) : std::string("(error object is not a string)");
-        StateCore* core = CoreOf(L);
-        std::string trace = core ? core->lastTraceback : std::string();
+        std::string trace = TakeTraceback(core, status);
         lua_settop(L, base - 1);
         throw ScriptException(msg, trace);
     }
@@ -905,12 +996,14 @@ int ProtectedCall(const detail::FunctionRef& ref, std::span<const Value> args, i
         lua_settop(L, top);
         throw;
     }
-    if (lua_pcall(L, static_cast<int>(args.size()), nresults, top + 1) != 0) {
+    core.lastTraceback.clear();
+    if (int status = lua_pcall(L, static_cast<int>(args.size()), nresults, top + 1); status != 0) {
         size_t n = 0;
         const char* s = lua_tolstring(L, -1, &n);
         std::string msg = s ? std::string(s, n) : std::string("(error object is not a string)");
+        std::string trace = TakeTraceback(&core, status);
         lua_settop(L, top);
-        throw ScriptException(msg, core.lastTraceback);
+        throw ScriptException(msg, trace);
     }
     return top;
 }
@@ -981,12 +1074,13 @@ Runtime::Runtime() : core_(std::make_shared<StateCore>()) {
     core_->traceback = luaL_ref(L, LUA_REGISTRYINDEX);
     core_->plainCache = weakTable();
 
-    if (luaL_loadbuffer(L, kBootstrap, sizeof kBootstrap - 1, "=bootstrap") != 0 || lua_pcall(L, 0, 4, 0) != 0) {
+    if (luaL_loadbuffer(L, kBootstrap, sizeof kBootstrap - 1, "=bootstrap") != 0 || lua_pcall(L, 0, 5, 0) != 0) {
         std::string err = lua_tostring(L, -1);
         lua_close(L);
         core_->L = nullptr;
         throw base::InvalidOperationException("The script runtime cannot start: " + err);
     }
+    core_->bindSelf = luaL_ref(L, LUA_REGISTRYINDEX);
     lua_createtable(L, 2, 0);  // {make_index, make_static}
     lua_pushvalue(L, -3);
     lua_rawseti(L, -2, 1);
@@ -1036,14 +1130,20 @@ Runtime* Runtime::From(lua_State* L) {
     return c ? c->runtime : nullptr;
 }
 
-void Runtime::OpenLib(CFunction opener) {
-    CallScope scope(core_);
-    lua_State* L = core_->L;
+namespace {
+// Runs `f` as a call of the state: counted as one (so a close waits for it)
+// and protected.
+void RunInsideACall(const std::shared_ptr<StateCore>& core, lua_CFunction f) {
+    CallScope scope(core);
+    lua_State* L = core->L;
     int top = lua_gettop(L);
-    lua_pushcfunction(L, opener);
-    ProtectedCall(L, 0, 0);
+    lua_pushcfunction(L, f);
+    detail::ProtectedCall(L, 0, 0);
     lua_settop(L, top);
 }
+}  // namespace
+
+void Runtime::OpenLib(CFunction opener) { RunInsideACall(core_, opener); }
 
 void Runtime::Preload(const std::string& module, CFunction opener) {
     lua_State* L = core_->L;
@@ -1069,10 +1169,14 @@ void Runtime::OpenToLoaded(const std::string& module, CFunction opener) {
     CallScope scope(core_);
     lua_State* L = core_->L;
     int top = lua_gettop(L);
-    lua_getfield(L, LUA_REGISTRYINDEX, "_LOADED");
     lua_pushcfunction(L, opener);
-    ProtectedCall(L, 0, 1);
-    lua_setfield(L, -2, module.c_str());
+    ProtectedCall(L, 0, 1);  // a failing opener leaves the stack as it was
+    lua_getfield(L, LUA_REGISTRYINDEX, "_LOADED");
+    if (lua_istable(L, -1)) {
+        lua_pushlstring(L, module.data(), module.size());
+        lua_pushvalue(L, -3);
+        lua_rawset(L, -3);
+    }
     lua_settop(L, top);
 }
 
@@ -1090,10 +1194,12 @@ void Runtime::SetTop(int top) { lua_settop(core_->L, top); }
 
 void Runtime::BindClasses() {
     hooks::EnsureEngineBindings();
+    CallScope scope(core_);
     lua_State* L = core_->L;
-    // Copy: binding may register proxy classes.
-    std::vector<ClassInfo*> classes = Registry::Global().classes();
-    for (const ClassInfo* c : classes) EnsureBound(L, c);
+    int top = lua_gettop(L);
+    lua_pushcfunction(L, BindAll);
+    ProtectedCall(L, 0, 0);
+    lua_settop(L, top);
 }
 
 bool Runtime::started() const { return started_; }
@@ -1175,6 +1281,7 @@ bool Runtime::IsTable(std::string_view dottedName) {
 }
 
 void Runtime::Collect() {
+    CallScope scope(core_);
     std::vector<int> dropped;
     {
         std::lock_guard<std::mutex> lock(core_->mutex);
@@ -1184,7 +1291,8 @@ void Runtime::Collect() {
     core_->liveRefs -= static_cast<int>(dropped.size());
 }
 
-void Runtime::FullGC() { lua_gc(core_->L, LUA_GCCOLLECT, 0); }
+// Finalizers may run any script code: inside a call, protected.
+void Runtime::FullGC() { RunInsideACall(core_, FullCollect); }
 int Runtime::MemoryKB() const { return lua_gc(core_->L, LUA_GCCOUNT, 0); }
 int Runtime::referenceCount() const { return core_->liveRefs; }
 

@@ -66,7 +66,8 @@ public:
     void SetTop(int top);
 
     // Makes the class tables of every registered class (and of classes
-    // registered later, on the next call or when first pushed).
+    // registered later, on the next call or when first pushed). Protected:
+    // a script error on the way throws ScriptException.
     void BindClasses();
     // Script-side waits run on this host's routines scheduler; they are
     // dropped when the host is destroyed.
@@ -95,7 +96,9 @@ public:
     // Releases the references of dropped ScriptFunction handles (the looper
     // runs it every frame).
     void Collect();
-    void FullGC();                 // lua_gc(LUA_GCCOLLECT)
+    // lua_gc(LUA_GCCOLLECT); finalizers run as a protected call (a script
+    // error in one throws ScriptException).
+    void FullGC();
     int MemoryKB() const;          // heap in use, without collecting
     int referenceCount() const;    // live ScriptFunction references
 

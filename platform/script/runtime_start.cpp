@@ -1,4 +1,6 @@
 // Base scripts and the script-side waits.
+#include <climits>
+#include <cmath>
 #include <cstring>
 
 #include "platform/base/errors.h"
@@ -27,12 +29,40 @@ int IsNull(lua_State* L) {
 
 enum class Wait { Seconds, Frames, Fixed, EndOfFrame };
 
-void Fire(std::weak_ptr<StateCore> weak, lua_State* co);
+// Forgets the wait of `co` when it is still the one made with `token`.
+void Release(StateCore* core, lua_State* co, uint64_t token) {
+    if (!core || !core->L) return;
+    auto it = core->waits.find(co);
+    if (it == core->waits.end() || it->second.token != token) return;
+    int ref = it->second.ref;
+    core->waits.erase(it);
+    luaL_unref(core->L, LUA_REGISTRYINDEX, ref);
+}
 
-engine::WaitHandle Schedule(StateCore* core, lua_State* co, Wait kind, double seconds) {
+void Fire(const std::weak_ptr<StateCore>& weak, lua_State* co, uint64_t token);
+
+// The scheduled callback of one wait. One the scheduler drops without running
+// it (its host destroyed, the player gone) lets go of the coroutine.
+struct WaitCall {
+    WaitCall(std::weak_ptr<StateCore> c, lua_State* t, uint64_t k) : core(std::move(c)), co(t), token(k) {}
+    WaitCall(const WaitCall&) = delete;
+    WaitCall& operator=(const WaitCall&) = delete;
+    ~WaitCall() {
+        if (!ran) Release(core.lock().get(), co, token);
+    }
+    std::weak_ptr<StateCore> core;
+    lua_State* co;
+    uint64_t token;
+    bool ran = false;
+};
+
+engine::WaitHandle Schedule(StateCore* core, lua_State* co, Wait kind, double seconds, uint64_t token) {
     engine::Player& player = engine::Player::Current();
-    std::weak_ptr<StateCore> weak = core->self;
-    auto fn = [weak, co]() { Fire(weak, co); };
+    auto call = std::make_shared<WaitCall>(core->self, co, token);
+    auto fn = [call]() {
+        call->ran = true;
+        Fire(call->core, call->co, call->token);
+    };
     auto& s = player.scheduler();
     switch (kind) {
         case Wait::Seconds: return s.AfterSeconds(seconds, fn, core->waitHost);
@@ -46,24 +76,32 @@ engine::WaitHandle Schedule(StateCore* core, lua_State* co, Wait kind, double se
 void Cancel(StateCore* core, lua_State* co) {
     auto it = core->waits.find(co);
     if (it == core->waits.end()) return;
-    if (engine::Player* p = engine::Player::TryCurrent()) p->scheduler().Cancel(it->second.handle);
-    luaL_unref(core->L, LUA_REGISTRYINDEX, it->second.ref);
-    core->waits.erase(it);
+    const StateCore::PendingWait w = it->second;
+    core->waits.erase(it);  // first: cancelling destroys the callback, which then finds nothing
+    if (engine::Player* p = engine::Player::TryCurrent()) p->scheduler().Cancel(w.handle);
+    luaL_unref(core->L, LUA_REGISTRYINDEX, w.ref);
 }
 
-void Fire(std::weak_ptr<StateCore> weak, lua_State* co) {
+// Resumes `co` only while it still waits on this wait and is suspended (a
+// coroutine resumed by hand meanwhile has dropped its wait; see coroutine.lua).
+void Fire(const std::weak_ptr<StateCore>& weak, lua_State* co, uint64_t token) {
     auto core = weak.lock();
     if (!core || !core->L) return;
     auto it = core->waits.find(co);
-    if (it == core->waits.end()) return;  // stopped
+    if (it == core->waits.end() || it->second.token != token) return;  // stopped or replaced
     if (--it->second.framesLeft > 0) {
-        it->second.handle = Schedule(core.get(), co, Wait::Frames, 0);
+        it->second.token = ++core->lastWaitToken;
+        it->second.handle = Schedule(core.get(), co, Wait::Frames, 0, it->second.token);
         return;
     }
     int ref = it->second.ref;
     core->waits.erase(it);
     CallScope scope(core);
     lua_State* L = core->L;
+    if (lua_status(co) != LUA_YIELD) {
+        luaL_unref(L, LUA_REGISTRYINDEX, ref);
+        return;
+    }
     int status = lua_resume(co, 0);
     if (status != 0 && status != LUA_YIELD) {
         const char* msg = lua_tostring(co, -1);
@@ -87,9 +125,16 @@ int StartWait(lua_State* L, Wait kind) {
     double seconds = 0;
     int frames = 1;
     if (err.empty()) {
-        if (kind == Wait::Seconds) seconds = luaL_optnumber(L, 2, 0);
-        if (kind == Wait::Frames) frames = static_cast<int>(luaL_optinteger(L, 2, 1));
-        if (frames < 1) frames = 1;
+        // NaN is a script error: it would never be due.
+        if (kind == Wait::Seconds) {
+            seconds = luaL_optnumber(L, 2, 0);
+            if (std::isnan(seconds)) err = "coroutine.wait: the time is NaN";
+        }
+        if (kind == Wait::Frames) {
+            double n = luaL_optnumber(L, 2, 1);
+            if (std::isnan(n)) err = "coroutine.step: the frame count is NaN";
+            else frames = n < 1 ? 1 : n > INT_MAX ? INT_MAX : static_cast<int>(n);
+        }
     }
     if (!err.empty()) return luaL_error(L, "%s", err.c_str());
     Cancel(core, co);
@@ -97,14 +142,16 @@ int StartWait(lua_State* L, Wait kind) {
     StateCore::PendingWait w;
     w.ref = luaL_ref(L, LUA_REGISTRYINDEX);
     w.framesLeft = frames;
+    w.token = ++core->lastWaitToken;
+    core->waits[co] = w;
     try {
-        w.handle = Schedule(core, co, kind, seconds);
+        engine::WaitHandle h = Schedule(core, co, kind, seconds, w.token);
+        core->waits[co].handle = h;
     } catch (const std::exception& e) {
-        luaL_unref(L, LUA_REGISTRYINDEX, w.ref);
+        Release(core, co, w.token);
         err = e.what();
     }
     if (!err.empty()) return luaL_error(L, "%s", err.c_str());
-    core->waits[co] = w;
     return 0;
 }
 

@@ -42,16 +42,22 @@ public:
     // Drops the reference now (main thread); every copy tests null afterwards.
     void Release();
 
-    // Call with typed arguments, results dropped.
+    // Call with typed arguments, results dropped. Plain (non-engine) objects
+    // passed by pointer are lent to the call: a script keeping one finds it
+    // destroyed once the call has returned.
     template <class... A>
     void Call(A&&... args) const {
+        detail::LendScope lend;
         std::array<Value, sizeof...(A)> a{ValueOf<std::decay_t<A>>::To(std::forward<A>(args))...};
+        lend.Seal();
         Invoke(std::span<const Value>(a.data(), a.size()), 0);
     }
     // Call with typed arguments; the first result (nil when none).
     template <class... A>
     Value CallResult(A&&... args) const {
+        detail::LendScope lend;
         std::array<Value, sizeof...(A)> a{ValueOf<std::decay_t<A>>::To(std::forward<A>(args))...};
+        lend.Seal();
         return InvokeFirst(std::span<const Value>(a.data(), a.size()));
     }
     // Call with an argument array; all results (or at most `maxResults` when >= 0).

@@ -122,6 +122,10 @@ bool Value::operator==(const Value& o) const {
 namespace detail {
 
 void ThrowCast(const Value& v, const char* to) { Wrong(v, to); }
+void ThrowNotShared(const ObjectHandle& h) {
+    throw base::InvalidOperationException("The " + (h.cls ? h.cls->fullName() : std::string("object")) +
+                                          " object is not owned by the scripts and cannot be shared.");
+}
 
 float MapFloat(const Value& v, const char* key, float dflt) {
     if (v.kind() != Value::Kind::Map) return dflt;
@@ -199,7 +203,13 @@ engine::Rect ValueOf<engine::Rect>::From(const Value& v) {
     return {c[0], c[1], c[2], c[3]};
 }
 
-Value JsonToValue(const base::Json& j) {
+namespace {
+[[noreturn]] void TooDeep(const char* what) {
+    throw base::FormatException(std::string(what) + " nests deeper than " + std::to_string(kMaxValueDepth) +
+                                " levels of arrays and objects.");
+}
+
+Value JsonToValueDepth(const base::Json& j, int depth) {
     switch (j.type()) {
         case base::Json::value_t::null: return Value();
         case base::Json::value_t::boolean: return Value(j.get<bool>());
@@ -212,20 +222,22 @@ Value JsonToValue(const base::Json& j) {
         case base::Json::value_t::number_float: return Value(j.get<double>());
         case base::Json::value_t::string: return Value(j.get<std::string>());
         case base::Json::value_t::array: {
+            if (depth > kMaxValueDepth) TooDeep("The JSON value");
             Value::Array a;
-            for (const auto& e : j) a.push_back(JsonToValue(e));
+            for (const auto& e : j) a.push_back(JsonToValueDepth(e, depth + 1));
             return Value(std::move(a));
         }
         case base::Json::value_t::object: {
+            if (depth > kMaxValueDepth) TooDeep("The JSON value");
             Value::Map m;
-            for (auto it = j.begin(); it != j.end(); ++it) m.emplace(it.key(), JsonToValue(it.value()));
+            for (auto it = j.begin(); it != j.end(); ++it) m.emplace(it.key(), JsonToValueDepth(it.value(), depth + 1));
             return Value(std::move(m));
         }
         default: return Value();
     }
 }
 
-base::Json ValueToJson(const Value& v) {
+base::Json ValueToJsonDepth(const Value& v, int depth) {
     switch (v.kind()) {
         case Value::Kind::Bool: return v.AsBool();
         case Value::Kind::Int:
@@ -235,17 +247,23 @@ base::Json ValueToJson(const Value& v) {
         case Value::Kind::Double: return v.ToDouble();
         case Value::Kind::String: return v.AsString();
         case Value::Kind::Array: {
+            if (depth > kMaxValueDepth) TooDeep("The value");
             base::Json a = base::Json::array();
-            for (const auto& e : v.AsArray()) a.push_back(ValueToJson(e));
+            for (const auto& e : v.AsArray()) a.push_back(ValueToJsonDepth(e, depth + 1));
             return a;
         }
         case Value::Kind::Map: {
+            if (depth > kMaxValueDepth) TooDeep("The value");
             base::Json o = base::Json::object();
-            for (const auto& [k, e] : v.AsMap()) o[k] = ValueToJson(e);
+            for (const auto& [k, e] : v.AsMap()) o[k] = ValueToJsonDepth(e, depth + 1);
             return o;
         }
         default: return nullptr;
     }
 }
+}  // namespace
+
+Value JsonToValue(const base::Json& j) { return JsonToValueDepth(j, 0); }
+base::Json ValueToJson(const Value& v) { return ValueToJsonDepth(v, 0); }
 
 }  // namespace script

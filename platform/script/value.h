@@ -20,18 +20,31 @@ namespace detail {
 struct FunctionRef;
 }
 
+// Deepest nesting of arrays and maps converted between scripts, JSON and
+// values; deeper data is refused rather than recursed into.
+inline constexpr int kMaxValueDepth = 32;
+
 // A C++ object as the binding holds it: typed pointer plus what keeps it
 // alive (plain objects) or tells that it died (engine objects).
 struct ObjectHandle {
     const ClassInfo* cls = nullptr;  // the class `ptr` is typed as
     void* ptr = nullptr;
-    std::shared_ptr<void> owner;                              // plain objects owned by scripts
+    // Plain objects: what keeps them alive (their own shared pointer, or the
+    // owner of the object they were reached through).
+    std::shared_ptr<void> owner;
     std::shared_ptr<engine::detail::ObjectControl> control;  // engine objects only
     engine::Object* object = nullptr;                         // engine objects only
+    // Plain objects inside an engine object: they die with it.
+    std::shared_ptr<engine::detail::ObjectControl> within;
+    // Plain objects lent to a script call as arguments: dead once it returns.
+    std::shared_ptr<const bool> lent;
 
     bool IsEngineObject() const { return control != nullptr; }
-    // Plain objects are alive while held; engine objects until destroyed.
-    bool IsAlive() const { return ptr && (!control || control->alive); }
+    // Plain objects are alive while held (and their engine object lives, or
+    // the call they were lent to runs); engine objects until destroyed.
+    bool IsAlive() const {
+        return ptr && (!control || control->alive) && (!within || within->alive) && (!lent || *lent);
+    }
     // The pointer typed as `target` (base chain, or a dynamic cast for engine
     // objects); nullptr when the object is not one, or is destroyed.
     void* As(const ClassInfo* target) const;

@@ -24,6 +24,7 @@ namespace script {
 
 namespace detail {
 [[noreturn]] void ThrowCast(const Value& v, const char* to);
+[[noreturn]] void ThrowNotShared(const ObjectHandle& h);
 // Whole-number conversion without undefined behaviour: NaN, infinities and
 // out-of-range values throw; a fraction is cut toward zero.
 template <class I>
@@ -75,6 +76,7 @@ I ValueToInt(const Value& v) {
 template <class T, class = void>
 struct ValueOf {
     static constexpr bool kBound = true;
+    static constexpr bool kClass = true;  // a bound class proper (not a pointer, Ref or shared_ptr)
     static Value To(const T& x) { return Value(MakeHandle(std::make_shared<T>(x))); }
     static T From(const Value& v) {
         if (v.kind() == Value::Kind::Object)
@@ -86,10 +88,21 @@ struct ValueOf {
     }
 };
 
+namespace detail {
+// A bound class proper: taken and returned by reference or pointer as an object.
+template <class D>
+constexpr bool IsBoundClass() {
+    if constexpr (requires { ValueOf<D>::kClass; }) return ValueOf<D>::kClass;
+    else return false;
+}
+}  // namespace detail
+
+// A plain (non-engine) object's pointer has no owner: To refuses it.
 template <class T>
 struct ValueOf<T*, std::enable_if_t<std::is_class_v<T>>> {
     static constexpr bool kBound = true;
     static Value To(T* p) { return p ? Value(MakeHandle(p)) : Value(); }
+    static Value To(T* p, const ObjectHandle* parent) { return p ? Value(MakeHandle(p, parent)) : Value(); }
     static T* From(const Value& v) {
         if (v.IsNil()) return nullptr;
         if (v.kind() == Value::Kind::Object) {
@@ -108,9 +121,11 @@ template <class T>
 struct ValueOf<std::shared_ptr<T>> {
     static constexpr bool kBound = true;
     static Value To(const std::shared_ptr<T>& p) { return p ? Value(MakeHandle(p)) : Value(); }
+    // Only an object the scripts hold an owner of can be shared.
     static std::shared_ptr<T> From(const Value& v) {
         T* p = ValueOf<T*>::From(v);
         if (!p) return nullptr;
+        if (!v.AsObject().owner) detail::ThrowNotShared(v.AsObject());
         return std::shared_ptr<T>(v.AsObject().owner, p);
     }
     static int Match(const Value& v) { return ValueOf<T*>::Match(v); }

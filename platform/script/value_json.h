@@ -1,5 +1,6 @@
 #pragma once
 // JSON <-> Value: numbers keep integer or floating kind, objects become maps.
+// Nesting deeper than kMaxValueDepth throws base::FormatException.
 #include "platform/base/json.h"
 #include "platform/script/value.h"
 

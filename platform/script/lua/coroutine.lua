@@ -14,30 +14,38 @@ local function current(co, what)
   return co
 end
 
+-- A coroutine resumed by other means (coroutine.resume by hand) drops the
+-- wait it was in, so the wait cannot resume it later.
+local stop = internals.stop
+local function resumed(co, ...)
+  if co == running() then stop(co) end
+  return ...
+end
+
 function coroutine.wait(t, co, ...)
   co = current(co, "wait")
   internals.wait(co, t or 0)
-  return yield(...)
+  return resumed(co, yield(...))
 end
 
 function coroutine.step(t, co, ...)
   co = current(co, "step")
   internals.step(co, t or 1)
-  return yield(...)
+  return resumed(co, yield(...))
 end
 
 function coroutine.waitforfixedupdate(co, ...)
   co = current(co, "waitforfixedupdate")
   internals.fixed(co)
-  return yield(...)
+  return resumed(co, yield(...))
 end
 
 function coroutine.waitforendofframe(co, ...)
   co = current(co, "waitforendofframe")
   internals.endframe(co)
-  return yield(...)
+  return resumed(co, yield(...))
 end
 
 function coroutine.stop(co)
-  if co ~= nil then internals.stop(co) end
+  if co ~= nil then stop(co) end
 end

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/engine/game_object.h"
 #include "platform/engine/player.h"
 #include "platform/script/runtime.h"
 #include "platform/script/script_exception.h"
@@ -62,6 +63,33 @@ struct Special : Counter {
     int Extra() const { return value * 10; }
 };
 
+// Plain objects reached through other objects: fields, reference and pointer
+// results, events.
+struct Inner {
+    int x = 0;
+};
+struct Outer {
+    Inner inner;
+    Inner part;
+    engine::Ref<engine::GameObject> target;
+    std::shared_ptr<Inner> held = std::make_shared<Inner>();
+    const Inner& Peek() const { return inner; }
+    const std::shared_ptr<Inner>& HeldConst() const { return held; }
+    engine::Ref<engine::GameObject>& TargetRef() { return target; }
+    engine::Event<int> changed;
+    Inner& Ref() { return inner; }
+    Inner* Ptr() { return &inner; }
+    Inner& Held() { return *held; }
+    std::shared_ptr<Inner> Share() const { return held; }
+    void Drop() { held.reset(); }
+    void Raise(int n) { changed(n); }
+    static Inner loose;
+    static Inner* Loose() { return &loose; }
+    static Outer shared;
+};
+Inner Outer::loose;
+Outer Outer::shared;
+
 void Bind() {
     if (!script::Registry::Global().FirstTime("class_test")) return;
     script::Class<Counter>("Test.Counter")
@@ -95,6 +123,25 @@ void Bind() {
         .StaticField("created", &Counter::created)
         .Constant("Limit", 99);
     script::Class<Special, Counter>("Test.Special").Constructor<>().Method("Extra", &Special::Extra);
+    script::Class<Inner>("Test.Inner").Constructor<>().Field("x", &Inner::x);
+    script::Class<Outer>("Test.Outer")
+        .Constructor<>()
+        .Field("inner", &Outer::inner, script::ReadOnly)
+        .Field("part", &Outer::part)
+        .Field("target", &Outer::target)
+        .Field("held", &Outer::held)
+        .Method("Peek", &Outer::Peek)
+        .Method("HeldConst", &Outer::HeldConst)
+        .Method("TargetRef", &Outer::TargetRef)
+        .Method("Ref", &Outer::Ref)
+        .Method("Ptr", &Outer::Ptr)
+        .Method("Held", &Outer::Held)
+        .Method("Share", &Outer::Share)
+        .Method("Drop", &Outer::Drop)
+        .Method("Raise", &Outer::Raise)
+        .Event("changed", &Outer::changed)
+        .StaticMethod("Loose", &Outer::Loose)
+        .StaticField("shared", &Outer::shared, script::ReadOnly);
     script::Enum<Mood>("Test.Mood").Value("Calm", Mood::Calm).Value("Angry", Mood::Angry);
 }
 
@@ -201,6 +248,122 @@ TEST_F(ClassTest, InheritanceAndIdentity) {
     EXPECT_EQ(Eval("local s = Test.Special.New(); s:Add(3); return s:Extra()").ToDouble(), 30);
     EXPECT_EQ(Eval("local c = Test.Counter(); return c == c").AsBool(), true);
     EXPECT_THROW(Eval("local c = Test.Counter(); return c.Add(5)"), ScriptException);  // '.' instead of ':'
+}
+
+// Whatever a script reaches through an object keeps that object alive: the
+// handle shares the owner of the object it came from.
+TEST_F(ClassTest, PlainObjectsReachedThroughOthersKeepTheirOwnerAlive) {
+    struct Case {
+        const char* code;
+        double result;
+    };
+    const Case cases[] = {
+        {"local i = Test.Outer.New().inner; collectgarbage(); collectgarbage(); i.x = 1; return i.x", 1},
+        {"local i = Test.Outer.New():Ref(); collectgarbage(); collectgarbage(); i.x = 2; return i.x", 2},
+        {"local i = Test.Outer.New():Ptr(); collectgarbage(); collectgarbage(); i.x = 3; return i.x", 3},
+        // Reached by reference first, then as its own shared pointer: both owners hold it.
+        {"local o = Test.Outer.New(); local a = o:Held(); local b = o:Share(); o:Drop(); o = nil\n"
+         "collectgarbage(); collectgarbage(); a.x = 4; return rawequal(a, b) and b.x",
+         4},
+        {"local ev = Test.Outer.New().changed; collectgarbage(); collectgarbage(); return ev:Add(function() end, nil)", 1},
+        // Static storage lives as long as the process.
+        {"Test.Outer.shared.inner.x = 5; return Test.Outer.shared:Ref().x", 5},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Eval(c.code).ToDouble(), c.result) << c.code;
+
+    // A plain pointer from nowhere has no owner the scripts could hold.
+    try {
+        Eval("return Test.Outer.Loose()");
+        FAIL();
+    } catch (const ScriptException& e) {
+        EXPECT_NE(e.message().find("no owner"), std::string::npos) << e.message();
+    }
+}
+
+// engine::Ref and std::shared_ptr fields and results travel by value; a
+// field of a bound struct is copied in.
+TEST_F(ClassTest, SmartPointerAndStructFields) {
+    engine::GameObject::Create("Target");
+    struct Case {
+        const char* code;
+        const char* result;
+    };
+    const Case cases[] = {
+        {"local o = Test.Outer.New(); local i = Test.Inner.New(); i.x = 9; o.part = i; i.x = 1; return tostring(o.part.x)",
+         "9"},
+        {"local o = Test.Outer.New(); local i = Test.Inner.New(); o.held = i\n"
+         "return tostring(rawequal(o:HeldConst(), i) and rawequal(o.held, i))",
+         "true"},
+        // A part of another object: shared with that object, which it keeps alive.
+        {"local a, b = Test.Outer.New(), Test.Outer.New(); b.held = a.inner; a.inner.x = 6; a = nil\n"
+         "collectgarbage(); collectgarbage(); return tostring(b.held.x)",
+         "6"},
+        {"local o = Test.Outer.New(); o.target = GameObject.Find('Target'); return o.target.name .. o:TargetRef().name",
+         "TargetTarget"},
+        {"local o = Test.Outer.New(); return tostring(o.target)", "nil"},
+        {"return tostring(Test.Outer.New():Peek().x)", "0"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Eval(c.code).AsString(), c.result) << c.code;
+
+    // The same through reflection.
+    const script::ClassInfo* c = script::Registry::Global().Find("Test.Outer");
+    Value o = c->New({});
+    Value i = script::Registry::Global().Find("Test.Inner")->New({});
+    c->Set(o.AsObject(), "held", i);
+    EXPECT_EQ(c->Get(o.AsObject(), "held"), i);
+    c->Set(o.AsObject(), "target", c->Get(o.AsObject(), "target"));
+    EXPECT_TRUE(c->Get(o.AsObject(), "target").IsNil());
+}
+
+// A plain pointer handed to a script call is lent for that call only.
+TEST_F(ClassTest, PlainPointerArgumentsAreLentForTheCall) {
+    rt.DoString("function Keep(i) kept = i; i.x = i.x + 1; return i.x end");
+    Inner local;
+    local.x = 4;
+    EXPECT_EQ(rt.GetFunction("Keep").CallResult(&local).ToDouble(), 5);
+    EXPECT_EQ(local.x, 5);
+    EXPECT_TRUE(Eval("return IsNil(kept)").AsBool());
+    try {
+        Eval("return kept.x");
+        FAIL();
+    } catch (const ScriptException& e) {
+        EXPECT_NE(e.message().find("destroyed"), std::string::npos) << e.message();
+    }
+    // Lent again: a live handle again.
+    EXPECT_EQ(rt.GetFunction("Keep").CallResult(&local).ToDouble(), 6);
+    // Outside a call nothing is lent.
+    EXPECT_THROW(script::ValueOf<Inner*>::To(&local), base::InvalidOperationException);
+}
+
+TEST_F(ClassTest, EventHandlersWithAndWithoutSelf) {
+    // Without self; with a self table that keeps its identity and metatable.
+    EXPECT_EQ(Eval("local o = Test.Outer.New(); local got; o.changed:Add(function(n) got = n end); o:Raise(7); return got")
+                  .ToDouble(),
+              7);
+    EXPECT_EQ(Eval(R"(
+        local C = {}; C.__index = C
+        function C:bump(n) self.n = self.n + n end
+        local c = setmetatable({n = 0}, C)
+        local o = Test.Outer.New()
+        o.changed:Add(c.bump, c); o:Raise(2); o:Raise(3)
+        return c.n)")
+                  .ToDouble(),
+              5);
+}
+
+TEST_F(ClassTest, HandlersOfAClosedRuntimeAreSkipped) {
+    Outer::shared.changed.Clear();
+    {
+        Runtime other;
+        other.BindClasses();
+        other.DoString("Test.Outer.shared.changed:Add(function(n) hit = n end)");
+        other.DoString("Test.Outer.shared.changed:Add(function(self, n) self.n = n end, {})");
+        Outer::shared.changed(1);
+        EXPECT_EQ(other.DoString("return hit")[0].ToDouble(), 1);
+    }
+    EXPECT_NO_THROW(Outer::shared.changed(2));
+    EXPECT_NO_THROW(Outer::shared.changed(3));
+    Outer::shared.changed.Clear();
 }
 
 TEST_F(ClassTest, ReflectionByName) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform/base/json.h"
+#include "platform/engine/class_registry.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
 #include "platform/engine/player.h"
@@ -14,16 +16,26 @@ namespace {
 using script::Runtime;
 using script::ScriptException;
 
+struct Stats {
+    int n = 0;
+};
+
 struct Probe : engine::GameBehaviour {
     int hits = 0;
+    Stats stats;
     int Hit() { return ++hits; }
 };
 
 class EngineObjectTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (script::Registry::Global().FirstTime("engine_object_test"))
-            script::Class<Probe, engine::GameBehaviour>("Test.Probe").Method("Hit", &Probe::Hit).Field("hits", &Probe::hits);
+        if (script::Registry::Global().FirstTime("engine_object_test")) {
+            script::Class<Stats>("Test.Stats").Field("n", &Stats::n);
+            script::Class<Probe, engine::GameBehaviour>("Test.Probe")
+                .Method("Hit", &Probe::Hit)
+                .Field("hits", &Probe::hits)
+                .Field("stats", &Probe::stats, script::ReadOnly);
+        }
         rt.BindClasses();
         host = engine::GameObject::Create("Host");
         auto* looperHost = host->AddComponent<Probe>();
@@ -66,6 +78,15 @@ TEST_F(EngineObjectTest, IdentityMembersAndDestroyedObjects) {
         EXPECT_NE(e.message().find("destroyed"), std::string::npos);
     }
     EXPECT_THROW(Eval("hero:SetActive(false)"), ScriptException);
+
+    // A plain part of an engine object dies with it.
+    auto* other = engine::GameObject::Create("Other");
+    other->AddComponent<Probe>();
+    EXPECT_EQ(Eval("stats = GameObject.Find('Other'):GetComponent('Test.Probe').stats; stats.n = 3; return stats.n").ToDouble(), 3);
+    EXPECT_EQ(other->GetComponent<Probe>()->stats.n, 3);
+    engine::DestroyImmediate(other);
+    EXPECT_TRUE(Eval("return IsNil(stats)").AsBool());
+    EXPECT_THROW(Eval("return stats.n"), ScriptException);
 }
 
 TEST_F(EngineObjectTest, LooperBeatsAndWaits) {
@@ -93,6 +114,65 @@ TEST_F(EngineObjectTest, LooperBeatsAndWaits) {
     looper->Stop();
     player.Frame(0.02);
     EXPECT_EQ(Eval("return updates").ToDouble(), 3);
+}
+
+// A wait resumes its coroutine only while the coroutine still waits on it.
+TEST_F(EngineObjectTest, WaitsOfCoroutinesResumedByHandAreDropped) {
+    std::vector<std::string> errors;
+    int sub = engine::Debug::messageReceived().Add([&](const std::string& m, const std::string&, engine::LogType t) {
+        if (t == engine::LogType::Error || t == engine::LogType::Exception) errors.push_back(m);
+    });
+    rt.DoString(R"(
+        log = {}
+        local ran = coroutine.create(function() coroutine.wait(0.05); log[#log + 1] = 'ran' end)
+        coroutine.resume(ran)
+        coroutine.resume(ran)   -- by hand, to its end
+        local woken = coroutine.create(function()
+            coroutine.wait(0.05); log[#log + 1] = 'woken'
+            coroutine.yield(); log[#log + 1] = 'stale'
+        end)
+        coroutine.resume(woken)
+        coroutine.resume(woken)  -- by hand; now in a plain yield
+        local waits = coroutine.create(function() coroutine.wait(0.05); log[#log + 1] = 'waited' end)
+        coroutine.resume(waits)
+    )");
+    for (int i = 0; i < 5; ++i) player.Frame(0.02);
+    engine::Debug::messageReceived().Remove(sub);
+    EXPECT_EQ(Eval("return table.concat(log, ',')").AsString(), "ran,woken,waited");
+    EXPECT_TRUE(errors.empty()) << errors[0];
+}
+
+TEST_F(EngineObjectTest, WaitArgumentsAndDestroyedHosts) {
+    auto r = rt.DoString(R"(
+        local co = coroutine.create(function() coroutine.wait(0/0) end)
+        return coroutine.resume(co)
+    )");
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_FALSE(r[0].AsBool());
+    EXPECT_NE(r[1].AsString().find("NaN"), std::string::npos) << r[1].AsString();
+
+    // A wait dropped with its host lets go of its coroutine.
+    rt.DoString(R"(
+        gone = setmetatable({}, {__mode = 'k'})
+        local co = coroutine.create(function() coroutine.wait(1) end)
+        gone[co] = true
+        coroutine.resume(co)
+    )");
+    engine::DestroyImmediate(host);
+    player.Frame(0.02);
+    EXPECT_TRUE(Eval("collectgarbage(); collectgarbage(); return next(gone) == nil").AsBool());
+}
+
+// Scene and prefab fields of bound components pass through script values.
+TEST_F(EngineObjectTest, DeeplyNestedComponentFieldsAreFormatErrors) {
+    auto* probe = host->GetComponent<Probe>();
+    const engine::ClassInfo* info = engine::ClassRegistry::Instance().Find("Test.Probe");
+    ASSERT_NE(info, nullptr);
+    const int deep = 50000;
+    base::Json fields = base::ParseJson("{\"hits\": " + std::string(deep, '[') + std::string(deep, ']') + "}");
+    EXPECT_THROW(engine::ClassRegistry::Instance().SetFields(*probe, *info, fields), base::FormatException);
+    engine::ClassRegistry::Instance().SetFields(*probe, *info, base::ParseJson(R"({"hits": 4})"));
+    EXPECT_EQ(probe->hits, 4);
 }
 
 TEST_F(EngineObjectTest, LooperWithoutBeatTablesRemovesItself) {

@@ -10,6 +10,7 @@
 #include "platform/engine/player.h"
 #include "platform/script/class.h"
 #include "platform/script/script_exception.h"
+#include "platform/script/value_json.h"
 
 namespace {
 
@@ -122,6 +123,45 @@ TEST(ScriptFunctionTest, ValuesRoundTrip) {
     EXPECT_EQ(r[0].AsString(), "9007199254740993LL");
 }
 
+TEST(ScriptFunctionTest, TablesBecomeArraysOnlyWithKeysOneToN) {
+    engine::Player player;
+    Runtime rt;
+    auto keys = [](const Value& v) {
+        std::string s;
+        for (const auto& [k, e] : v.AsMap()) s += "[" + k + "]";
+        return s;
+    };
+    auto r = rt.DoString(R"(return {[1] = 'a', [2] = 'b', [4] = 'd', y = 2}, {['a\0b'] = 1, a = 2, [''] = 3},
+                                   {1, 2, 3}, {}, {[1] = 1, [3] = 3}, {[1.5] = 1, [true] = 2, z = 3})");
+    ASSERT_EQ(r.size(), 6u);
+    ASSERT_EQ(r[0].kind(), Value::Kind::Map);
+    EXPECT_EQ(keys(r[0]), "[1][2][4][y]");
+    ASSERT_EQ(r[1].kind(), Value::Kind::Map);
+    ASSERT_EQ(r[1].AsMap().size(), 3u);
+    EXPECT_EQ(r[1].AsMap().at(std::string("a\0b", 3)).ToDouble(), 1);
+    EXPECT_EQ(r[1].AsMap().at("a").ToDouble(), 2);
+    EXPECT_EQ(r[1].AsMap().at("").ToDouble(), 3);
+    ASSERT_EQ(r[2].kind(), Value::Kind::Array);
+    EXPECT_EQ(r[2].AsArray().size(), 3u);
+    ASSERT_EQ(r[3].kind(), Value::Kind::Array);
+    EXPECT_TRUE(r[3].AsArray().empty());
+    ASSERT_EQ(r[4].kind(), Value::Kind::Map);
+    EXPECT_EQ(keys(r[4]), "[1][3]");
+    EXPECT_EQ(keys(r[5]), "[1.5][z]");  // keys neither text nor number are left out
+}
+
+TEST(ValueJson, NestingIsCapped) {
+    const int deep = 50000;
+    base::Json j = base::ParseJson(std::string(deep, '[') + std::string(deep, ']'));
+    EXPECT_THROW(script::JsonToValue(j), base::FormatException);
+    Value v;
+    for (int i = 0; i < 100; ++i) v = Value(Value::Array{v});
+    EXPECT_THROW(script::ValueToJson(v), base::FormatException);
+    // Ordinary nesting converts both ways.
+    base::Json shallow = base::ParseJson(R"({"a": [[1, 2], {"b": [true]}]})");
+    EXPECT_EQ(script::ValueToJson(script::JsonToValue(shallow)), shallow);
+}
+
 TEST(RuntimeLibs, PrintWritesToTheEngineLog) {
     engine::Player player;
     std::vector<std::string> lines;
@@ -144,6 +184,39 @@ TEST(RuntimeErrors, SyntaxAndRuntimeErrorsThrow) {
         EXPECT_NE(e.message().find("attempt to index"), std::string::npos);
     }
     EXPECT_EQ(rt.GetTop(), top);
+}
+
+TEST(RuntimeErrors, EachErrorCarriesItsOwnTraceback) {
+    engine::Player player;
+    Runtime rt;
+    try {
+        rt.DoString("local function firstfn() error('first') end firstfn()", "firstchunk");
+        FAIL();
+    } catch (const ScriptException& e) {
+        EXPECT_NE(e.traceback().find("firstfn"), std::string::npos) << e.traceback();
+    }
+    // The message handler itself fails here, so it leaves no traceback.
+    try {
+        rt.DoString("error(setmetatable({}, {__tostring = function() error('no text') end}))", "secondchunk");
+        FAIL();
+    } catch (const ScriptException& e) {
+        EXPECT_EQ(e.traceback().find("firstfn"), std::string::npos) << e.traceback();
+    }
+}
+
+TEST(RuntimeLibs, AFailingOpenerLeavesTheStackAsItWas) {
+    engine::Player player;
+    Runtime rt;
+    const int top = rt.GetTop();
+    EXPECT_THROW(rt.OpenToLoaded("broken", [](lua_State* L) -> int { return luaL_error(L, "cannot open"); }),
+                 ScriptException);
+    EXPECT_EQ(rt.GetTop(), top);
+    rt.OpenToLoaded("fine", [](lua_State* L) -> int {
+        lua_pushinteger(L, 42);
+        return 1;
+    });
+    EXPECT_EQ(rt.GetTop(), top);
+    EXPECT_EQ(rt.DoString("return require('fine')")[0].ToDouble(), 42);
 }
 
 TEST(RuntimeLookups, ErrorsInsideALookupAreScriptErrorsAndKeepTheStack) {
@@ -228,6 +301,36 @@ TEST(RuntimeClose, DestroyedInsideItsOwnCallClosesWhenTheCallReturns) {
     auto r = raw->DoString("Test.Closer.Close(); return 1 + 1");
     ASSERT_EQ(r.size(), 1u);
     EXPECT_EQ(r[0].ToDouble(), 2);
+    victim = nullptr;
+}
+
+// Collections and bindings run script code too (finalizers, a replaced
+// setmetatable): the state stays open until they are done.
+TEST(RuntimeClose, CollectionAndBindingRunInsideACall) {
+    engine::Player player;
+    BindCloser();
+    {
+        auto rt = std::make_unique<Runtime>();
+        victim = &rt;
+        rt->BindClasses();
+        rt->DoString("local p = newproxy(true); getmetatable(p).__gc = function() Test.Closer.Close() end; p = nil");
+        Runtime* raw = rt.get();
+        raw->FullGC();
+        EXPECT_EQ(rt, nullptr);
+    }
+    {
+        Runtime rt;
+        rt.DoString("local p = newproxy(true); getmetatable(p).__gc = function() error('gc broke') end; p = nil");
+        EXPECT_THROW(rt.FullGC(), ScriptException);
+        const int top = rt.GetTop();
+        rt.DoString("setmetatable = function() error('replaced') end");
+        struct Late {};
+        if (script::Registry::Global().FirstTime("runtime_test_late"))
+            script::Class<Late>("Test.Late").StaticMethod("One", [] { return 1; });
+        rt.BindClasses();
+        EXPECT_EQ(rt.GetTop(), top);
+        EXPECT_EQ(rt.DoString("return Test.Late.One()")[0].ToDouble(), 1);
+    }
     victim = nullptr;
 }
 

@@ -180,11 +180,15 @@ protected:
     ~StartUpStepsTest() override {
         player_.reset();
         ResetStatics();
+        std::error_code ignored;
+        std::filesystem::remove_all(ScriptRoot(), ignored);
+    }
+    // One folder per process: ctest runs test cases in parallel processes.
+    static std::filesystem::path ScriptRoot() {
+        return std::filesystem::path(::testing::TempDir()) / ("qorv_start_up_scripts_" + std::to_string(::getpid()));
     }
     static std::string ScriptFolder() {
-        // One folder per process: ctest runs test cases in parallel processes.
-        auto root = std::filesystem::path(::testing::TempDir()) /
-                    ("qorv_start_up_scripts_" + std::to_string(::getpid()));
+        const auto root = ScriptRoot();
         std::filesystem::create_directories(root / "lua/Logic");
         base::file::WriteAllText((root / "lua/Main.lua").string(), kMainLua);
         base::file::WriteAllText((root / "lua/Logic/Game.lua").string(), kGameLua);

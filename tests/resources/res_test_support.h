@@ -117,9 +117,10 @@ protected:
         engine::ScriptHeap::ResetForTests();
         engine::Profiler::SetTotalReservedMemoryForTests(0);
         engine::AssetBundleCreateRequest::DefaultFrames() = 1;
-        dir_ = std::filesystem::temp_directory_path() /
-               ("qorv_res_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        // Parameterized names hold '/': one flat folder, so TearDown removes it all.
+        std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(test.begin(), test.end(), '/', '_');
+        dir_ = std::filesystem::temp_directory_path() / ("qorv_res_" + std::to_string(::getpid()) + "_" + test);
         std::filesystem::create_directories(dir_ / "p");
         com::Log::plugin::LogEnvironment env;
         env.localNow = [this] {

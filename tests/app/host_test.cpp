@@ -47,6 +47,9 @@ protected:
               ("qorv_host_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir);
         fs::create_directories(dir);
+        // Every host started from here (also by fork and exec) keeps its cache
+        // folder under the scratch folder, never in the user's home.
+        setenv("XDG_CACHE_HOME", (dir / "cache").c_str(), 1);
     }
     ~HostTest() override { fs::remove_all(dir); }
 

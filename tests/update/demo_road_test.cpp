@@ -21,7 +21,7 @@ TEST(DemoRoadTest, AndroidRoadUnpacksOnceAndStartsTheScripts) {
     if (!base::file::Exists(out + "/StreamingAssets/bundles/zel.zip"))
         GTEST_SKIP() << "qorv-pack does not write the script package yet";
 
-    const std::string host = std::string("'") + QORV_HOST_PATH + "' --app '" + apk +
+    const std::string host = "XDG_CACHE_HOME='" + (dir / "cache") + "' '" + QORV_HOST_PATH + "' --app '" + apk +
                              "' --platform android --persistent '" + persist + "' --fast --log-console --frames 100000";
     ASSERT_TRUE(Shell(host + " > '" + (dir / "run1.log") + "' 2>&1")) << base::file::ReadAllText(dir / "run1.log");
     const std::string scripts = persist + "/LuaScripts/lua";
@@ -60,7 +60,8 @@ TEST(DemoRoadTest, FailedUnpackShowsTheDialogAndKeepsTheVersion) {
     const std::string out = dir / "demo", apk = dir / "demo.apk", persist = dir / "persist";
     ASSERT_TRUE(Shell(std::string("'") + QORV_PACK_PATH + "' '" + QORV_SOURCE_DIR + "/examples/demo' '" + out +
                       "' --platform android --apk '" + apk + "' > /dev/null 2>&1"));
-    const std::string host = std::string("QORV_LUA_PACK_PASSWORD=Another9 '") + QORV_HOST_PATH + "' --app '" + apk +
+    const std::string host = "XDG_CACHE_HOME='" + (dir / "cache") + "' QORV_LUA_PACK_PASSWORD=Another9 '" +
+                             QORV_HOST_PATH + "' --app '" + apk +
                              "' --platform android --persistent '" + persist + "' --fast --log-console --frames 300";
     ASSERT_TRUE(Shell(host + " > '" + (dir / "run.log") + "' 2>&1")) << base::file::ReadAllText(dir / "run.log");
     const std::string run = base::file::ReadAllText(dir / "run.log");

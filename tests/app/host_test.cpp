@@ -66,6 +66,31 @@ protected:
         return r;
     }
 
+    // Starts the host on `pkg` in a child process, stderr to `err`, with
+    // --log-console and `extra`. A `pendingSignal` is raised blocked in the
+    // child, so it is pending across exec and arrives when the host unblocks it.
+    pid_t Spawn(const fs::path& pkg, const fs::path& err, std::vector<std::string> extra, int pendingSignal = 0) {
+        const pid_t pid = fork();
+        if (pid != 0) return pid;
+        FILE* e = std::freopen(err.c_str(), "w", stderr);
+        (void)e;
+        if (pendingSignal != 0) {
+            sigset_t set;
+            sigemptyset(&set);
+            sigaddset(&set, pendingSignal);
+            sigprocmask(SIG_BLOCK, &set, nullptr);
+            raise(pendingSignal);
+        }
+        std::vector<std::string> args = {QORV_HOST_PATH, "--app", pkg.string(), "--persistent",
+                                         (dir / "persistent").string(), "--log-console"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(QORV_HOST_PATH, argv.data());
+        _exit(127);
+    }
+
     // A package folder holding only the demo's first scene.
     fs::path SceneOnlyPackage() {
         fs::path pkg = dir / "pkg";
@@ -252,16 +277,8 @@ TEST_F(HostTest, FailedPreferencesSaveExitsOne) {
 TEST_F(HostTest, SigtermEndsTheRunWithQuitCallbacks) {
     fs::path pkg = SceneOnlyPackage();
     fs::path err = dir / "err";
-    pid_t pid = fork();
+    pid_t pid = Spawn(pkg, err, {});
     ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        FILE* e = std::freopen(err.c_str(), "w", stderr);
-        (void)e;
-        std::string persistent = (dir / "persistent").string();
-        execl(QORV_HOST_PATH, QORV_HOST_PATH, "--app", pkg.c_str(), "--persistent", persistent.c_str(),
-              "--log-console", static_cast<char*>(nullptr));
-        _exit(127);
-    }
     // Wait until the first frame has run (the game manager reports its waits), then stop it.
     bool started = false;
     for (int i = 0; i < 2000 && !started; ++i) {
@@ -284,22 +301,8 @@ TEST_F(HostTest, SignalDuringStartUpExitsZero) {
     for (int sig : {SIGTERM, SIGINT}) {
         SCOPED_TRACE(sig);
         fs::path err = dir / "err";
-        pid_t pid = fork();
+        pid_t pid = Spawn(pkg, err, {"--fast", "--frames", "100000"}, sig);
         ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            FILE* e = std::freopen(err.c_str(), "w", stderr);
-            (void)e;
-            // Blocked and pending across exec: delivered as soon as the host unblocks it.
-            sigset_t set;
-            sigemptyset(&set);
-            sigaddset(&set, sig);
-            sigprocmask(SIG_BLOCK, &set, nullptr);
-            raise(sig);
-            std::string persistent = (dir / "persistent").string();
-            execl(QORV_HOST_PATH, QORV_HOST_PATH, "--app", pkg.c_str(), "--persistent", persistent.c_str(),
-                  "--fast", "--frames", "100000", "--log-console", static_cast<char*>(nullptr));
-            _exit(127);
-        }
         int status = 0;
         waitpid(pid, &status, 0);
         ASSERT_TRUE(WIFEXITED(status)) << ReadFile(err);

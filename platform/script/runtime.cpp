@@ -184,6 +184,33 @@ const Overload* PickLua(lua_State* L, const MethodGroup& g, int first, int nargs
 
 std::string Describe(const std::exception& e) { return e.what(); }
 
+// A Lua error must not unwind through C++ frames: the Run functions catch,
+// leave the message on the stack (PushFailure) and return -1, and the error
+// is raised from here, where no C++ object is alive.
+int PushFailure(lua_State* L, const std::exception& e) {
+    const std::string msg = Describe(e);
+    lua_pushlstring(L, msg.data(), msg.size());
+    return -1;
+}
+template <int (*Run)(lua_State*)>
+int RaiseOnFailure(lua_State* L) {
+    const int r = Run(L);
+    return r < 0 ? lua_error(L) : r;
+}
+
+// Puts the stack back to `top` when the scope ends, by return or by throw.
+class KeepTop {
+public:
+    KeepTop(lua_State* L, int top) : L_(L), top_(top) {}
+    ~KeepTop() { lua_settop(L_, top_); }
+    KeepTop(const KeepTop&) = delete;
+    KeepTop& operator=(const KeepTop&) = delete;
+
+private:
+    lua_State* L_;
+    int top_;
+};
+
 __attribute__((noinline)) int RunMethod(lua_State* L) {
     auto* g = static_cast<const MethodGroup*>(lua_touserdata(L, lua_upvalueindex(1)));
     try {
@@ -198,15 +225,8 @@ __attribute__((noinline)) int RunMethod(lua_State* L) {
         void* self = g->isStatic ? nullptr : ResolveSelf(L, 1, g->owner, &parent);
         return o->callLua(L, *o, self, parent, first);
     } catch (const std::exception& e) {
-        std::string msg = Describe(e);
-        lua_pushlstring(L, msg.data(), msg.size());
-        return -1;
+        return PushFailure(L, e);
     }
-}
-int MethodTrampoline(lua_State* L) {
-    int r = RunMethod(L);
-    if (r < 0) return lua_error(L);
-    return r;
 }
 
 // upvalue 1: PropertyInfo*, upvalue 2: 0 get / 1 set
@@ -226,25 +246,18 @@ __attribute__((noinline)) int RunProperty(lua_State* L) {
         else lua_settop(L, 1);
         return o.callLua(L, o, self, parent, 2);
     } catch (const std::exception& e) {
-        std::string msg = Describe(e);
-        lua_pushlstring(L, msg.data(), msg.size());
-        return -1;
+        return PushFailure(L, e);
     }
-}
-int PropertyTrampoline(lua_State* L) {
-    int r = RunProperty(L);
-    if (r < 0) return lua_error(L);
-    return r;
 }
 
 void PushMethod(lua_State* L, const MethodGroup* g) {
     lua_pushlightuserdata(L, const_cast<MethodGroup*>(g));
-    lua_pushcclosure(L, MethodTrampoline, 1);
+    lua_pushcclosure(L, RaiseOnFailure<RunMethod>, 1);
 }
 void PushAccessor(lua_State* L, const PropertyInfo* p, bool set) {
     lua_pushlightuserdata(L, const_cast<PropertyInfo*>(p));
     lua_pushboolean(L, set);
-    lua_pushcclosure(L, PropertyTrampoline, 2);
+    lua_pushcclosure(L, RaiseOnFailure<RunProperty>, 2);
 }
 
 // Table at the dotted path, created when missing; pushes it.
@@ -377,14 +390,8 @@ __attribute__((noinline)) int RunBindAll(lua_State* L) {
         for (size_t i = 0; i < classes.size(); ++i) EnsureBound(L, classes[i]);
         return 0;
     } catch (const std::exception& e) {
-        std::string msg = Describe(e);
-        lua_pushlstring(L, msg.data(), msg.size());
-        return -1;
+        return PushFailure(L, e);
     }
-}
-int BindAll(lua_State* L) {
-    if (RunBindAll(L) < 0) return lua_error(L);
-    return 0;
 }
 int FullCollect(lua_State* L) {
     lua_gc(L, LUA_GCCOLLECT, 0);
@@ -392,15 +399,10 @@ int FullCollect(lua_State* L) {
 }
 
 std::vector<Value> PopResults(lua_State* L, int from) {
+    KeepTop keep(L, from - 1);
     std::vector<Value> out;
-    int top = lua_gettop(L);
-    try {
-        for (int i = from; i <= top; ++i) out.push_back(ToValue(L, i));
-    } catch (...) {
-        lua_settop(L, from - 1);
-        throw;
-    }
-    lua_settop(L, from - 1);
+    const int top = lua_gettop(L);
+    for (int i = from; i <= top; ++i) out.push_back(ToValue(L, i));
     return out;
 }
 
@@ -1015,17 +1017,9 @@ std::vector<Value> ScriptFunction::Invoke(std::span<const Value> args, int maxRe
     CallScope scope(core);
     lua_State* L = core->L;
     int top = ProtectedCall(*ref_, args, maxResults < 0 ? LUA_MULTRET : maxResults, *core);
-    std::vector<Value> out;
-    if (maxResults != 0) {
-        try {
-            out = PopResults(L, top + 2);
-        } catch (...) {
-            lua_settop(L, top);
-            throw;
-        }
-    }
-    lua_settop(L, top);
-    return out;
+    KeepTop keep(L, top);
+    if (maxResults == 0) return {};
+    return PopResults(L, top + 2);
 }
 
 Value ScriptFunction::InvokeFirst(std::span<const Value> args) const {
@@ -1033,20 +1027,10 @@ Value ScriptFunction::InvokeFirst(std::span<const Value> args) const {
     CallScope scope(core);
     lua_State* L = core->L;
     int top = ProtectedCall(*ref_, args, 1, *core);
-    Value out;
+    KeepTop keep(L, top);
     // Plain numbers need no conversion machinery.
-    if (lua_type(L, -1) == LUA_TNUMBER) {
-        out = Value(static_cast<double>(lua_tonumber(L, -1)));
-    } else {
-        try {
-            out = ToValue(L, -1);
-        } catch (...) {
-            lua_settop(L, top);
-            throw;
-        }
-    }
-    lua_settop(L, top);
-    return out;
+    if (lua_type(L, -1) == LUA_TNUMBER) return Value(static_cast<double>(lua_tonumber(L, -1)));
+    return ToValue(L, -1);
 }
 
 // ----- Runtime -----
@@ -1197,7 +1181,7 @@ void Runtime::BindClasses() {
     CallScope scope(core_);
     lua_State* L = core_->L;
     int top = lua_gettop(L);
-    lua_pushcfunction(L, BindAll);
+    lua_pushcfunction(L, RaiseOnFailure<RunBindAll>);
     ProtectedCall(L, 0, 0);
     lua_settop(L, top);
 }
@@ -1257,17 +1241,9 @@ ScriptFunction Runtime::GetFunction(std::string_view dottedName, bool reportMiss
 Value Runtime::GetValue(std::string_view dottedName) {
     CallScope scope(core_);
     lua_State* L = core_->L;
-    int top = lua_gettop(L);
+    KeepTop keep(L, lua_gettop(L));
     PushPathProtected(L, dottedName);
-    Value v;
-    try {
-        v = ToValue(L, -1);
-    } catch (...) {
-        lua_settop(L, top);
-        throw;
-    }
-    lua_settop(L, top);
-    return v;
+    return ToValue(L, -1);
 }
 
 bool Runtime::IsTable(std::string_view dottedName) {

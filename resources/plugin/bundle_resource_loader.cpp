@@ -292,6 +292,17 @@ BundleDataPtr BundleResourceLoader::LoadBundlesForObjectAsync(const BundleResCon
     return own;
 }
 
+namespace {
+// The pool's record for `name`, or a new one entered into the pool. A fresh
+// lookup: the pool may have changed since the caller's (the opener ran).
+BundleDataPtr PooledOrNewBundleData(const std::string& name) {
+    if (BundleDataPtr* pooled = BundlePool::m_vBundleDataDic.find(name); pooled && *pooled) return *pooled;
+    BundleDataPtr rb = ResourceUtils::InstantiateBundleData();
+    BundlePool::AddBundleData(name, rb);
+    return rb;
+}
+}  // namespace
+
 BundleDataPtr BundleResourceLoader::LoadBundleAsync(const BundleResConfigPtr& config, int index) {
     const std::string& name = (*config->BundleNameArray)[static_cast<size_t>(index)];
     if (BundleDataPtr* inflight = m_vBundleAsyncDataDic.find(name)) return *inflight;
@@ -312,14 +323,7 @@ BundleDataPtr BundleResourceLoader::LoadBundleAsync(const BundleResConfigPtr& co
         ResLog::Error("Failed to LoadBundleAsync: {0}", name);
         return nullptr;
     }
-    BundleDataPtr rb;
-    pooled = BundlePool::m_vBundleDataDic.find(name);
-    if (pooled && *pooled) {
-        rb = *pooled;
-    } else {
-        rb = ResourceUtils::InstantiateBundleData();
-        BundlePool::AddBundleData(name, rb);
-    }
+    BundleDataPtr rb = PooledOrNewBundleData(name);
     rb->SetBundleName(name);
     rb->SetBundleRequest(std::move(request));
     rb->ResetReloadTries();
@@ -507,17 +511,21 @@ void BundleResourceLoader::InstantiateRecord(const ResourceDataPtr& record) {
     }
 }
 
+void BundleResourceLoader::InstantiateInto(const ResourceDataPtr& record, std::vector<ResourceDataPtr>& delivery) {
+    try {
+        InstantiateRecord(record);
+        delivery.push_back(record);
+    } catch (const std::exception& e) {
+        ResLog::Error(std::string(e.what()) + " " + StackTraceOf(e));
+        Recycle(record);
+    }
+}
+
 void BundleResourceLoader::TickInstantiateResource() {
     while (!m_InstantiateSceneAsyncResourceList.empty()) {
         ResourceDataPtr record = m_InstantiateSceneAsyncResourceList.front();
         m_InstantiateSceneAsyncResourceList.erase(m_InstantiateSceneAsyncResourceList.begin());
-        try {
-            InstantiateRecord(record);
-            m_LoadedResourceDataList.push_back(record);
-        } catch (const std::exception& e) {
-            ResLog::Error(std::string(e.what()) + " " + StackTraceOf(e));
-            Recycle(record);
-        }
+        InstantiateInto(record, m_LoadedResourceDataList);
     }
     RunBudgetedInstantiate();
 }
@@ -533,13 +541,7 @@ void BundleResourceLoader::RunBudgetedInstantiate() {
         }
         ResourceDataPtr record = m_InstantiateResourceList.front();
         m_InstantiateResourceList.erase(m_InstantiateResourceList.begin());
-        try {
-            InstantiateRecord(record);
-            m_LoadedResourceDataList.push_back(record);
-        } catch (const std::exception& e) {
-            ResLog::Error(std::string(e.what()) + " " + StackTraceOf(e));
-            Recycle(record);
-        }
+        InstantiateInto(record, m_LoadedResourceDataList);
     }
 }
 
@@ -577,13 +579,7 @@ void BundleResourceLoader::TickPriorityInstantiateResource() {
     while (!m_InstantiatePriorityResourceList.empty()) {
         ResourceDataPtr record = m_InstantiatePriorityResourceList.front();
         m_InstantiatePriorityResourceList.erase(m_InstantiatePriorityResourceList.begin());
-        try {
-            InstantiateRecord(record);
-            m_LoadedPriorityResourceDataList.push_back(record);
-        } catch (const std::exception& e) {
-            ResLog::Error(std::string(e.what()) + " " + StackTraceOf(e));
-            Recycle(record);
-        }
+        InstantiateInto(record, m_LoadedPriorityResourceDataList);
     }
 }
 
@@ -660,14 +656,7 @@ BundleDataPtr BundleResourceLoader::LoadBundle(const BundleResConfigPtr& config,
     }
     engine::AssetBundle* bundle = Opener().LoadBundle(name);
     if (!bundle) ResLog::Error("Failed to AssetBundleLoader.LoadBundle: {0}", name);
-    BundleDataPtr rb;
-    pooled = BundlePool::m_vBundleDataDic.find(name);
-    if (pooled && *pooled) {
-        rb = *pooled;
-    } else {
-        rb = ResourceUtils::InstantiateBundleData();
-        BundlePool::AddBundleData(name, rb);
-    }
+    BundleDataPtr rb = PooledOrNewBundleData(name);
     rb->SetBundle(bundle);
     rb->SetBundleName(name);
     return rb;

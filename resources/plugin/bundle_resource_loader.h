@@ -99,6 +99,8 @@ private:
     void LoadBatchRecord(const ResourceDataPtr& record);
     void CountLoadedAsset(const ObjectRef& asset, const ObjectBundleDataPtr& rData);
     void InstantiateRecord(const ResourceDataPtr& record);
+    // Instantiates and queues for delivery; a failure is logged and the record recycled.
+    void InstantiateInto(const ResourceDataPtr& record, std::vector<ResourceDataPtr>& delivery);
     void DeliverRecord(const ResourceDataPtr& record);
     void Recycle(const ResourceDataPtr& record);
     bool RemoveFromList(std::vector<ResourceDataPtr>& list, int index, bool newestFirst);

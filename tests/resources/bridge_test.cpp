@@ -29,10 +29,7 @@ class Bridge : public ResFixture {
 protected:
     void SetUp() override {
         ResFixture::SetUp();
-        root = std::filesystem::temp_directory_path() /
-               ("qorv_bridge_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(root);
+        root = scratch() / "work";  // inside the fixture's scratch folder, removed with it
         std::filesystem::create_directories(root / "streaming" / "bundles");
         std::filesystem::create_directories(root / "persist");
     }
@@ -40,8 +37,6 @@ protected:
         bridge.reset();
         player.reset();
         ResFixture::TearDown();
-        std::error_code ec;
-        std::filesystem::remove_all(root, ec);
     }
     void StartPlayer(engine::RuntimePlatform platform = engine::RuntimePlatform::LinuxPlayer,
                      std::string dataPath = {}) {

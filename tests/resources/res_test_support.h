@@ -204,6 +204,9 @@ protected:
         return t ? t->text() : std::string("<none>");
     }
 
+    // This case's scratch folder, removed at tear-down.
+    const std::filesystem::path& scratch() const { return dir_; }
+
     std::shared_ptr<FakeOpener> opener;
     std::vector<std::string> logs;
     float now = 0.5f;

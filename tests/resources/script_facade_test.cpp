@@ -31,10 +31,7 @@ class ScriptFacade : public ResFixture {
 protected:
     void SetUp() override {
         ResFixture::SetUp();
-        root = std::filesystem::temp_directory_path() /
-               ("qorv_facade_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(root);
+        root = scratch() / "work";  // inside the fixture's scratch folder, removed with it
         std::filesystem::create_directories(Bundles());
         std::filesystem::create_directories(root / "persist");
     }
@@ -46,13 +43,10 @@ protected:
         ResourceManager::ResetForTests();
         AppFramework::Util::loadAssetLink() = {};
         ResFixture::TearDown();
-        std::error_code ec;
-        std::filesystem::remove_all(root, ec);
     }
 
     std::filesystem::path Bundles() const { return root / "streaming" / "bundles"; }
 
-    // The demo's bundles as the packer lays them out: bundle files and "_build".
     // The demo's bundle plus a scene bundle, the facade up, and a script
     // runtime with the core and resource bindings.
     void BootWithScriptsAndASceneBundle() {
@@ -66,6 +60,7 @@ protected:
         runtime->Start();
         Frame();
     }
+    // The demo's bundles as the packer lays them out: bundle files and "_build".
     void PackDemo(const std::string& extraCatalogue = {}) {
         const std::string project = std::string(QORV_SOURCE_DIR) + "/examples/demo";
         base::Json list = base::ParseJson(base::file::ReadAllText(project + "/bundles.json"));

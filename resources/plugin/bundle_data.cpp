@@ -21,11 +21,19 @@ ObjectRef BundleData::Load(const std::string& assetPath, std::optional<engine::A
         return nullptr;
     }
     // Keyed by path alone: a later load with another type gets the first object.
-    if (const ObjectRef* cached = m_vLoadedResObjDic.find(assetPath)) return *cached;
+    // A cached object that was destroyed (a script may destroy what it loaded)
+    // is a miss: it is forgotten and the asset loads again below.
+    if (const ObjectRef* cached = m_vLoadedResObjDic.find(assetPath)) {
+        if (*cached) return *cached;
+        m_vLoadedResObjDic.erase(assetPath);
+    }
     if (const ObjectRef* removed = m_vRemoveResObjDic.find(assetPath)) {
         ObjectRef obj = *removed;
-        m_vLoadedResObjDic.insert(assetPath, obj);
-        return obj;
+        if (obj) {
+            m_vLoadedResObjDic.insert(assetPath, obj);
+            return obj;
+        }
+        m_vRemoveResObjDic.erase(assetPath);
     }
     ObjectRef obj = loadType ? bundle->LoadAsset(assetPath, *loadType) : bundle->LoadAsset(assetPath);
     if (!obj) {

@@ -34,6 +34,8 @@ public:
     int RefCount() const { return refCount_; }
     void SetRefCount(int n) { refCount_ = n; }
 
+    // Cached by path; a cached object that was destroyed is forgotten and the
+    // asset loaded from the bundle again.
     ObjectRef Load(const std::string& assetPath, std::optional<engine::AssetType> loadType);
     void IncrRef() { ++refCount_; }
     virtual void DecrRef();

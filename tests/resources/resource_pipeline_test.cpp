@@ -177,7 +177,7 @@ TEST_F(Pipeline, DeliveryBudgetAndRaisingCallbacks) {
         int idx = f.LoadResourceAsync(assets[static_cast<size_t>(i)], 1);
         f.RegisterCallBack(idx, [&, i](int k, res::ObjectRef) {
             order.push_back(k);
-            now += 0.003f;  // each callback costs 3 ms
+            budgetNow += 0.003;  // each callback costs 3 ms; the player's clock does not move
             if (i == 3) throw base::InvalidOperationException("callback broke");
         });
     }

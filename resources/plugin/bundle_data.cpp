@@ -116,10 +116,20 @@ bool BundleData::ReloadAsync() {
     }
     m_Bundle.Reset();
     ++reloadTries_;
-    const auto& opener = ResourceManager::m_AssetBundleLoader;
-    bundleRequest_ = opener ? opener->LoadBundleAsync(bundleName_) : nullptr;
+    bundleRequest_ = StartOpen(bundleName_);
     if (!bundleRequest_) ResLog::Error("Failed to Reload, BundleName{0}", bundleName_);
     return true;
+}
+
+std::shared_ptr<engine::AssetBundleCreateRequest> BundleData::StartOpen(const std::string& bundleName) {
+    const auto& opener = ResourceManager::m_AssetBundleLoader;
+    if (!opener) return nullptr;
+    try {
+        return opener->LoadBundleAsync(bundleName);
+    } catch (const std::exception& e) {
+        ResLog::Error(std::string(e.what()) + " " + StackTraceOf(e));
+        return nullptr;
+    }
 }
 
 void BundleData::CleanBundleData() {

@@ -318,7 +318,8 @@ BundleDataPtr BundleResourceLoader::LoadBundleAsync(const BundleResConfigPtr& co
             return *pooled;
         }
     }
-    auto request = Opener().LoadBundleAsync(name);
+    Opener();  // a missing opener is the caller's error, not the bundle's
+    auto request = BundleData::StartOpen(name);
     if (!request) {
         ResLog::Error("Failed to LoadBundleAsync: {0}", name);
         return nullptr;

@@ -29,6 +29,10 @@ double NowMs() {
     return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
 }
 
+void LogNotFound(const std::string& path) {
+    LogSystem::Error("mAssetBundlerLoader   GetResCmAssetBundlerLoaderonfig,not find : path {0}   ", path);
+}
+
 // Milliseconds as the plugin's unsigned count: truncated, capped at the top.
 uint32_t ToTickMs(double delta) {
     if (!(delta >= 0)) return 0;  // a monotonic clock never goes back; NaN too
@@ -49,10 +53,28 @@ void ResourceManager::SetUp() {
         mAssetBundleLoader = bridge;
         res::ResourceManager::m_AssetBundleLoader = bridge;
         auto& plugin = res::ResourceManager::Singleton();
-        plugin.IdToPath = [this](int id) { return IdToPath(id); };
-        plugin.IdToPathArray = [this](const std::vector<int>& ids) { return IdToPathArray(ids); };
-        plugin.GetResConfig = [this](const std::string& p) { return GetResConfig(p); };
-        plugin.GetResConfigArray = [this](const std::vector<std::string>& ps) { return GetResConfigArray(ps); };
+        // The plugin outlives this component: once it is gone every path is
+        // refused, as an unlisted one is.
+        engine::Ref<ResourceManager> self(this);
+        plugin.IdToPath = [self](int id) -> std::optional<std::string> {
+            if (ResourceManager* m = self.get()) return m->IdToPath(id);
+            return std::nullopt;
+        };
+        plugin.IdToPathArray = [self](const std::vector<int>& ids) -> std::optional<std::vector<std::string>> {
+            if (ResourceManager* m = self.get()) return m->IdToPathArray(ids);
+            return std::nullopt;
+        };
+        plugin.GetResConfig = [self](const std::string& p) -> res::IResConfigPtr {
+            if (ResourceManager* m = self.get()) return m->GetResConfig(p);
+            LogNotFound(p);
+            return nullptr;
+        };
+        plugin.GetResConfigArray =
+            [self](const std::vector<std::string>& ps) -> std::optional<std::vector<res::IResConfigPtr>> {
+            if (ResourceManager* m = self.get()) return m->GetResConfigArray(ps);
+            LogNotFound(ps.empty() ? std::string() : ps.front());
+            return std::nullopt;
+        };
         plugin.Init(true);
     } catch (const std::exception& e) {
         // Without a bridge every load is refused; start-up still goes on.
@@ -99,7 +121,7 @@ void ResourceManager::CallScript(int code, int idIndex, const V& value) {
 bool ResourceManager::Ready(const std::string& path) {
     if (mAssetBundleLoader && res::ResourceManager::Singleton().Loader()) return true;
     // Before the first frame's set-up, or after it failed: refused like an unlisted path.
-    LogSystem::Error("mAssetBundlerLoader   GetResCmAssetBundlerLoaderonfig,not find : path {0}   ", path);
+    LogNotFound(path);
     return false;
 }
 
@@ -183,7 +205,7 @@ std::optional<std::vector<std::string>> ResourceManager::IdToPathArray(const std
 res::IResConfigPtr ResourceManager::GetResConfig(const std::string& path) {
     std::optional<std::string> bundle = mAssetBundleLoader ? mAssetBundleLoader->GetBundleName(path) : std::nullopt;
     if (!bundle) {
-        LogSystem::Error("mAssetBundlerLoader   GetResCmAssetBundlerLoaderonfig,not find : path {0}   ", path);
+        LogNotFound(path);
         return nullptr;
     }
     std::vector<std::string> names{*bundle};

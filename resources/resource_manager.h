@@ -2,6 +2,9 @@
 // The door through which scripts and the framework load assets and scenes:
 // builds the bundle bridge on its first frame, ticks the resource plugin every
 // frame, and turns plugin results into calls of LoadResourceAsyncCallBack.
+// The process-wide plugin keeps the path callbacks installed here; they hold
+// this manager weakly, so once it is destroyed the plugin refuses every path
+// until another manager sets up.
 #include <cstdint>
 #include <functional>
 #include <memory>

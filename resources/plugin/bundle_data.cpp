@@ -21,11 +21,19 @@ ObjectRef BundleData::Load(const std::string& assetPath, std::optional<engine::A
         return nullptr;
     }
     // Keyed by path alone: a later load with another type gets the first object.
-    if (const ObjectRef* cached = m_vLoadedResObjDic.find(assetPath)) return *cached;
+    // A cached object that was destroyed (a script may destroy what it loaded)
+    // is a miss: it is forgotten and the asset loads again below.
+    if (const ObjectRef* cached = m_vLoadedResObjDic.find(assetPath)) {
+        if (*cached) return *cached;
+        m_vLoadedResObjDic.erase(assetPath);
+    }
     if (const ObjectRef* removed = m_vRemoveResObjDic.find(assetPath)) {
         ObjectRef obj = *removed;
-        m_vLoadedResObjDic.insert(assetPath, obj);
-        return obj;
+        if (obj) {
+            m_vLoadedResObjDic.insert(assetPath, obj);
+            return obj;
+        }
+        m_vRemoveResObjDic.erase(assetPath);
     }
     ObjectRef obj = loadType ? bundle->LoadAsset(assetPath, *loadType) : bundle->LoadAsset(assetPath);
     if (!obj) {
@@ -108,10 +116,20 @@ bool BundleData::ReloadAsync() {
     }
     m_Bundle.Reset();
     ++reloadTries_;
-    const auto& opener = ResourceManager::m_AssetBundleLoader;
-    bundleRequest_ = opener ? opener->LoadBundleAsync(bundleName_) : nullptr;
+    bundleRequest_ = StartOpen(bundleName_);
     if (!bundleRequest_) ResLog::Error("Failed to Reload, BundleName{0}", bundleName_);
     return true;
+}
+
+std::shared_ptr<engine::AssetBundleCreateRequest> BundleData::StartOpen(const std::string& bundleName) {
+    const auto& opener = ResourceManager::m_AssetBundleLoader;
+    if (!opener) return nullptr;
+    try {
+        return opener->LoadBundleAsync(bundleName);
+    } catch (const std::exception& e) {
+        ResLog::Error(std::string(e.what()) + " " + StackTraceOf(e));
+        return nullptr;
+    }
 }
 
 void BundleData::CleanBundleData() {

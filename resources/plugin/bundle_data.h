@@ -34,6 +34,8 @@ public:
     int RefCount() const { return refCount_; }
     void SetRefCount(int n) { refCount_ = n; }
 
+    // Cached by path; a cached object that was destroyed is forgotten and the
+    // asset loaded from the bundle again.
     ObjectRef Load(const std::string& assetPath, std::optional<engine::AssetType> loadType);
     void IncrRef() { ++refCount_; }
     virtual void DecrRef();
@@ -41,6 +43,12 @@ public:
     void DestroyResource(const ObjectRef& asset);
     void DestroyGameObject(const ObjectRef& gameObj);
     bool ReloadAsync();
+
+    // Starts an asynchronous open of `bundleName` through the plugin's opener.
+    // Null when there is no opener, the bundle cannot be located, or the opener
+    // throws (say, out of file descriptors; logged here): every caller treats
+    // an open that did not start the same way, so none retries without bound.
+    static std::shared_ptr<engine::AssetBundleCreateRequest> StartOpen(const std::string& bundleName);
     void CleanBundleData();
 
     // Consecutive reopens since the last open that was started afresh.

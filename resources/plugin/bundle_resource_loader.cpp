@@ -32,7 +32,7 @@ bool Lists(const ObjectBundleDataPtr& d, const BundleDataPtr& rb) {
 
 }  // namespace
 
-BundleResourceLoader::BundleResourceLoader() : ResourceAsyncTime(Now()) { m_AsyncResourceDataList.reserve(5); }
+BundleResourceLoader::BundleResourceLoader() : ResourceAsyncTime(ResTime::BudgetNow()) { m_AsyncResourceDataList.reserve(5); }
 
 BundleResourceLoader::~BundleResourceLoader() {
     if (Instance == this) Instance = nullptr;
@@ -318,7 +318,8 @@ BundleDataPtr BundleResourceLoader::LoadBundleAsync(const BundleResConfigPtr& co
             return *pooled;
         }
     }
-    auto request = Opener().LoadBundleAsync(name);
+    Opener();  // a missing opener is the caller's error, not the bundle's
+    auto request = BundleData::StartOpen(name);
     if (!request) {
         ResLog::Error("Failed to LoadBundleAsync: {0}", name);
         return nullptr;
@@ -532,9 +533,9 @@ void BundleResourceLoader::TickInstantiateResource() {
 
 void BundleResourceLoader::RunBudgetedInstantiate() {
     if (m_InstantiateResourceList.size() >= 30) ResLog::Info("实例化队列长度:{0}", m_InstantiateResourceList.size());
-    ResourceAsyncTime = Now();
+    ResourceAsyncTime = ResTime::BudgetNow();
     while (!m_InstantiateResourceList.empty()) {
-        float spent = Now() - ResourceAsyncTime;
+        double spent = ResTime::BudgetNow() - ResourceAsyncTime;
         if (spent >= BudgetSeconds) {
             ResLog::Info("资源实例化耗时:{0}", spent);
             break;
@@ -561,13 +562,13 @@ void BundleResourceLoader::DeliverRecord(const ResourceDataPtr& record) {
 
 void BundleResourceLoader::TickLoadedResource() {
     if (m_LoadedResourceDataList.size() >= 30) ResLog::Info("回调队列长度:{0}", m_LoadedResourceDataList.size());
-    ResourceAsyncTime = Now();
+    ResourceAsyncTime = ResTime::BudgetNow();
     // Newest first. Callbacks may append (new results go to the end) or empty
     // the list (Release); entries before the current one keep their places.
     size_t n = m_LoadedResourceDataList.size();
     for (size_t k = 0; k < n; ++k) {
         size_t i = n - 1 - k;
-        if (Now() - ResourceAsyncTime >= BudgetSeconds) break;
+        if (ResTime::BudgetNow() - ResourceAsyncTime >= BudgetSeconds) break;
         if (i >= m_LoadedResourceDataList.size()) break;
         ResourceDataPtr record = m_LoadedResourceDataList[i];
         m_LoadedResourceDataList.erase(m_LoadedResourceDataList.begin() + static_cast<std::ptrdiff_t>(i));

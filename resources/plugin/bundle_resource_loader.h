@@ -24,7 +24,9 @@ public:
     // A bundle whose open keeps failing is reopened this many times, then
     // the requests that list it fail.
     static constexpr int MaxReloadTries = 3;
-    static constexpr float BudgetSeconds = 0.005f;
+    // Per-tick budget of the delivery and budgeted instantiate steps, on
+    // ResTime::BudgetNow.
+    static constexpr double BudgetSeconds = 0.005;
 
     BundleResourceLoader();
     ~BundleResourceLoader() override;
@@ -113,7 +115,7 @@ private:
 
     bool m_bInited = false;
     std::unique_ptr<SceneLoader> m_SceneLoader;
-    float ResourceAsyncTime = 0;
+    double ResourceAsyncTime = 0;
     std::unordered_map<std::string, ObjectBundleDataPtr> m_vKeyBundleDataDic;
     OrderedMap<std::string, BundleDataPtr> m_vBundleAsyncDataDic;
     std::vector<ResourceDataPtr> m_AsyncResourceDataList;

@@ -6,7 +6,6 @@
 #include "resources/plugin/bundle_pool.h"
 #include "resources/plugin/bundle_resource_loader.h"
 #include "resources/plugin/res_log.h"
-#include "resources/plugin/resource_manager.h"
 #include "resources/plugin/resource_utils.h"
 
 namespace com::qorv::plugin::res::loader::bundle {
@@ -56,8 +55,7 @@ void SceneLoader::Report(int state, float progress, int errorCode) {
 BundleDataPtr SceneLoader::LoadBundleAsync(const std::string& bundleName) {
     BundleDataPtr* pooled = BundlePool::m_vBundleDataDic.find(bundleName);
     if (pooled && *pooled && ((*pooled)->Bundle() || (*pooled)->BundleRequest())) return *pooled;
-    auto& opener = ResourceManager::m_AssetBundleLoader;
-    auto request = opener ? opener->LoadBundleAsync(bundleName) : nullptr;
+    auto request = BundleData::StartOpen(bundleName);
     if (!request) {
         ResLog::Error("Failed to LoadBundleAsync: {0}", bundleName);
         return nullptr;

@@ -57,6 +57,12 @@ int64_t FileManager::GetLength(Location location, const std::string& filename) {
 
 void FileManager::Copy(Location location, const std::string& filename, Location location2,
                        const std::string& filename2) {
+    bool same = location == location2 && filename == filename2;
+    // Two spellings of one file ("k.ab", "./k.ab") meet in their full paths.
+    if (!same && !PackageIndexed(location) && !PackageIndexed(location2))
+        same = GetPath(location, filename) == GetPath(location2, filename2);
+    // Creating the target first would truncate the source.
+    if (same) throw base::IOException("Cannot copy a file onto itself: " + filename);
     auto src = Open(location, filename, base::FileMode::Open, base::FileAccess::Read);
     auto dst = Open(location2, filename2, base::FileMode::Create, base::FileAccess::Write);
     std::vector<uint8_t> buffer(65536);

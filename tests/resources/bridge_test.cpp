@@ -135,6 +135,36 @@ TEST_F(Bridge, FileManagerOverTheFolders) {
     EXPECT_THROW(fm.GetPath(Location::Download, "../escape"), base::ArgumentException);
 }
 
+// Opening the target would truncate the source: every spelling of the same
+// file is refused and the file keeps its bytes.
+TEST_F(Bridge, CopyOntoItselfIsRefusedAndKeepsTheFile) {
+    Write(Initial("k.ab"), std::string("12345"));
+    Write(Download("k.ab"), std::string("12345"));
+    Write(Download("sub/k.ab"), std::string("12345"));
+    StartPlayer();
+    FileManager& fm = *bridge->mFileManager;
+    struct Case {
+        Location from;
+        const char* name;
+        Location to;
+        const char* name2;
+    };
+    const Case cases[] = {
+        {Location::Download, "k.ab", Location::Download, "k.ab"},
+        {Location::Download, "k.ab", Location::Download, "./k.ab"},
+        {Location::Download, "sub/k.ab", Location::Download, "sub//k.ab"},
+        {Location::Initial, "k.ab", Location::Initial, "./k.ab"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " -> " + c.name2);
+        EXPECT_THROW(fm.Copy(c.from, c.name, c.to, c.name2), base::IOException);
+        EXPECT_EQ(fm.GetLength(c.from, c.name), 5);
+    }
+    // Same name in another root is a real copy.
+    fm.Copy(Location::Download, "k.ab", Location::Update, "k.ab");
+    EXPECT_EQ(fm.GetLength(Location::Update, "k.ab"), 5);
+}
+
 TEST_F(Bridge, BundleInsideAPackFile) {
     auto bundle = OneText("Assets/p.txt", "packed");
     // Junk around the bundle's bytes.

@@ -1,4 +1,5 @@
 // Reference counts of the bundle cache and the memory cleanup task.
+#include "platform/engine/player.h"
 #include "tests/resources/res_test_support.h"
 
 namespace restest {
@@ -87,6 +88,42 @@ TEST_F(Cache, ReloadClearsTheAssetCaches) {
     rb->SetBundle(rb->BundleRequest()->assetBundle());
     res::ObjectRef again = rb->Load("Assets/a.txt", std::nullopt);
     EXPECT_TRUE(again);
+}
+
+// A cached asset that a script destroyed while its bundle stays open is a
+// cache miss: the next load of its path loads it anew and calls back.
+TEST_F(Cache, DestroyedCachedAssetLoadsAgain) {
+    engine::Player player;  // destroying needs one
+    Listen();
+    opener->instant = true;
+    opener->Add("b", {"Assets/a.txt", "Assets/c.txt"});
+    auto& f = Facade({{"Assets/a.txt", {"b"}}, {"Assets/c.txt", {"b"}}});
+    auto loadAsync = [&](const std::string& path) {
+        res::ObjectRef got;
+        int calls = 0;
+        int idx = f.LoadResourceAsync(path, 0);
+        f.RegisterCallBack(idx, [&](int, res::ObjectRef o) { ++calls, got = o; });
+        for (int i = 0; i < 4; ++i) Tick();
+        EXPECT_EQ(calls, 1);
+        return got;
+    };
+    struct Case {
+        const char* path;
+        bool givenBackFirst;  // in the removed cache rather than the loaded one
+    };
+    for (const Case& c : {Case{"Assets/a.txt", false}, Case{"Assets/c.txt", true}}) {
+        SCOPED_TRACE(c.path);
+        res::ObjectRef first = loadAsync(c.path);
+        ASSERT_TRUE(first);
+        if (c.givenBackFirst) f.DestroyResource(first);
+        engine::DestroyImmediate(first.get());
+        ASSERT_FALSE(first);
+        res::ObjectRef again = loadAsync(c.path);
+        ASSERT_TRUE(again);
+        EXPECT_EQ(TextOf(again), c.path);
+        // The synchronous load finds the fresh object cached.
+        EXPECT_TRUE(f.LoadResource(c.path) == again);
+    }
 }
 
 TEST_F(Cache, TypedLoadKeepsTheFirstObject) {

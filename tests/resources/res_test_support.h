@@ -8,10 +8,12 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "logging/base_log_system.h"
+#include "platform/base/errors.h"
 #include "platform/base/stream.h"
 #include "platform/base/text.h"
 #include "platform/engine/asset_bundle_request.h"
@@ -61,6 +63,8 @@ public:
     std::vector<std::string> asyncCalls;
     std::vector<std::shared_ptr<engine::AssetBundleCreateRequest>> requests;
     bool instant = false;
+    // Names whose open throws, as it does when the process runs out of file descriptors.
+    std::set<std::string> throwing;
     // Frames a pending open takes when advanced by hand (progress in between).
     int frames = 1;
     int inits = 0;
@@ -85,6 +89,10 @@ public:
     }
     std::shared_ptr<engine::AssetBundleCreateRequest> LoadBundleAsync(const std::string& name) override {
         asyncCalls.push_back(name);
+        if (throwing.count(name)) {
+            requestsByCall.push_back(nullptr);
+            throw base::IOException("Too many open files: " + name);
+        }
         auto it = bundles.find(name);
         if (it == bundles.end()) {
             requestsByCall.push_back(nullptr);
@@ -140,6 +148,7 @@ protected:
         Listen();
         res::ResTime::SetRealtimeSourceForTests([this] { return now; });
         res::ResTime::SetFrameSourceForTests([this] { return frame; });
+        res::ResTime::SetBudgetSourceForTests([this] { return budgetNow; });
         opener = std::make_shared<FakeOpener>();
     }
     void TearDown() override {
@@ -209,7 +218,8 @@ protected:
 
     std::shared_ptr<FakeOpener> opener;
     std::vector<std::string> logs;
-    float now = 0.5f;
+    float now = 0.5f;  // the player's real time: stands still within a tick
+    double budgetNow = 100.0;  // the monotonic clock of the work budgets
     int frame = 0;
 
 private:

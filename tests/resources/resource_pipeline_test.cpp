@@ -164,6 +164,53 @@ TEST_F(Pipeline, BundleThatCannotBeLocatedOnReopenIsRetriedABoundedNumberOfTimes
     EXPECT_EQ(bnd::BundlePool::GetBundleData("x")->RefCount(), 0);
 }
 
+// An open that throws (out of file descriptors) did not start: the request
+// that needs the bundle fails with the loader's error lines and no result, a
+// reopen that throws is one of the bounded tries, and the pipeline moves on.
+TEST_F(Pipeline, OpenThatThrowsFailsItsRequestAndMovesOn) {
+    struct Case {
+        const char* bundle;
+        bool firstOpenStarts;  // opens damaged first, so only the reopens throw
+        const char* line;      // the failure line, and how often it is logged
+        int lines;
+    };
+    const Case cases[] = {
+        {"x1", false, "Failed to LoadBundleAsync: x1", 1},
+        {"x2", true, "Failed to Reload, BundleNamex2", bnd::BundleResourceLoader::MaxReloadTries},
+    };
+    opener->instant = true;
+    opener->Add("b", {"Assets/ok.txt"});
+    std::map<std::string, std::vector<std::string>> cat{{"Assets/ok.txt", {"b"}}};
+    for (const Case& c : cases) cat[std::string("Assets/") + c.bundle + ".txt"] = {c.bundle};
+    auto& f = Facade(cat);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bundle);
+        const std::string path = std::string("Assets/") + c.bundle + ".txt";
+        if (c.firstOpenStarts)
+            opener->AddDamaged(c.bundle);
+        else
+            opener->throwing.insert(c.bundle);
+        int failing = f.LoadResourceAsync(path, 0);
+        bool failingCalled = false;
+        f.RegisterCallBack(failing, [&](int, res::ObjectRef) { failingCalled = true; });
+        Tick();
+        opener->throwing.insert(c.bundle);
+        int ok = f.LoadResourceAsync("Assets/ok.txt", 0);
+        bool delivered = false;
+        f.RegisterCallBack(ok, [&](int, res::ObjectRef o) { delivered = static_cast<bool>(o); });
+        for (int i = 0; i < 12; ++i) Tick();
+        EXPECT_TRUE(Logged(std::string("Too many open files: ") + c.bundle));
+        EXPECT_EQ(CountLogged(c.line), c.lines);
+        EXPECT_TRUE(Logged("4Load Resource Failed!! resPath = " + path));
+        EXPECT_FALSE(failingCalled);
+        EXPECT_TRUE(delivered);
+        EXPECT_EQ(Loader().LiveRequestCount(), 0u);
+        EXPECT_EQ(Loader().InFlightCount(), 0u);
+    }
+    // Handled where the open was asked for: no tick was cut short.
+    EXPECT_FALSE(Logged("ResourceManager:Tick,Error"));
+}
+
 TEST_F(Pipeline, DeliveryBudgetAndRaisingCallbacks) {
     opener->instant = true;
     std::vector<std::string> assets = {"Assets/0.txt", "Assets/1.txt", "Assets/2.txt", "Assets/3.txt"};
@@ -177,7 +224,7 @@ TEST_F(Pipeline, DeliveryBudgetAndRaisingCallbacks) {
         int idx = f.LoadResourceAsync(assets[static_cast<size_t>(i)], 1);
         f.RegisterCallBack(idx, [&, i](int k, res::ObjectRef) {
             order.push_back(k);
-            now += 0.003f;  // each callback costs 3 ms
+            budgetNow += 0.003;  // each callback costs 3 ms; the player's clock does not move
             if (i == 3) throw base::InvalidOperationException("callback broke");
         });
     }

@@ -410,6 +410,46 @@ TEST_F(Scenes, BundleThatKeepsFailingEndsTheLoadAfterBoundedTries) {
     RunUntilFinished();
 }
 
+// An open that throws (out of file descriptors) did not start: at the first
+// open the load fails at once with error 1; a reopen that throws is one of
+// the bounded tries. Either way the scene hears its error and the next scene
+// loads.
+TEST_F(Scenes, OpenThatThrowsEndsTheLoadWithErrorOne) {
+    struct Case {
+        const char* bundle;
+        bool firstOpenStarts;  // opens damaged first, so only the reopens throw
+        int opens;             // opens asked of the opener in all
+    };
+    const Case cases[] = {{"own1", false, 1}, {"own2", true, 1 + bnd::SceneLoader::MaxReloadTries}};
+    for (const Case& c : cases) catalogue[std::string("Assets/Scenes/") + c.bundle + ".scene"] = {c.bundle};
+    AddScene("T", "t");
+    auto& f = Start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bundle);
+        reports.clear();
+        opener->instant = true;
+        if (c.firstOpenStarts)
+            opener->AddDamaged(c.bundle);
+        else
+            opener->throwing.insert(c.bundle);
+        f.LoadSceneAsync(std::string("Assets/Scenes/") + c.bundle + ".scene", engine::LoadSceneMode::Single);
+        Tick();
+        opener->throwing.insert(c.bundle);
+        for (int i = 0; i < 12; ++i) Tick();
+        EXPECT_TRUE(Logged(std::string("Too many open files: ") + c.bundle));
+        EXPECT_EQ(std::count(opener->asyncCalls.begin(), opener->asyncCalls.end(), c.bundle), c.opens);
+        ASSERT_EQ(std::count_if(reports.begin(), reports.end(), [](const Report& r) { return r.state == State::Error; }),
+                  1);
+        EXPECT_EQ(reports.back().state, State::Error);
+        EXPECT_EQ(reports.back().error, 1);
+        EXPECT_EQ(Loader2().State(), bnd::SceneLoader::LoadState::Idle);
+    }
+    EXPECT_FALSE(Logged("ResourceManager:Tick,Error"));
+    reports.clear();
+    f.LoadSceneAsync("Assets/Scenes/T.scene", engine::LoadSceneMode::Single);
+    RunUntilFinished();
+}
+
 TEST_F(Scenes, UnlocatableBundleFailsWithErrorOne) {
     catalogue["Assets/Scenes/S.scene"] = {"own", "nowhere"};
     opener->Add("own", {});

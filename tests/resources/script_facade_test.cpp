@@ -211,6 +211,32 @@ TEST_F(ScriptFacade, UnlistedPathLogsAndAnswersAtOnce) {
     EXPECT_TRUE(logs.empty());
 }
 
+// The plugin lives for the process; the manager that installed its path
+// callbacks may not. Loads after the manager is gone are refused, and a new
+// manager takes the plugin over.
+TEST_F(ScriptFacade, PluginOutlivingItsManagerRefusesLoads) {
+    PackDemo();
+    Boot();
+    Frame();
+    auto& plugin = res::ResourceManager::Singleton();
+    engine::DestroyImmediate(rm);
+    rm = nullptr;
+    logs.clear();
+    EXPECT_EQ(plugin.LoadResourceAsync(kHello, 0), -1);
+    EXPECT_EQ(plugin.LoadResourceAsync(std::vector<std::string>{kHello}, 0), -1);
+    EXPECT_EQ(plugin.LoadResourceAsync(3, 0), -1);
+    EXPECT_EQ(CountLogged("GetResCmAssetBundlerLoaderonfig,not find : path Assets/_Resource/Prefabs/Hello.prefab"), 2);
+    Frame(3);
+
+    auto* next = engine::GameObject::Find("Application")->AddComponent<ResourceManager>();
+    Frame();
+    std::vector<res::ObjectRef> got;
+    next->LoadAsset(kHello, [&](const std::vector<res::ObjectRef>& o) { got = o; }, std::nullopt, 0);
+    Frame(3);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_TRUE(got[0]);
+}
+
 TEST_F(ScriptFacade, ConfigurationListsTheOwnBundleThenEveryDependency) {
     base::file::WriteAllText((Bundles() / "_build").string(), "a:b,c\n Assets/x.txt\n\nb:d\n\nc\n\nd\n\n");
     Boot();

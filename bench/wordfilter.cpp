@@ -1,6 +1,7 @@
 // The word filter against its literal algorithm, on a generated table shaped
 // like the real one: chat lines of 20-200 units, a 4,096-unit text, and long
-// texts of one single-letter entry repeated (every unit masked, one pass each).
+// texts of one single-letter entry repeated (every unit masked, one pass each),
+// with the one-unit mask and with a two-unit one (which lengthens the text).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -45,21 +46,21 @@ Data& D() {
     return data;
 }
 
-void Ours(benchmark::State& state, const std::vector<std::string>& inputs) {
+void Ours(benchmark::State& state, const std::vector<std::string>& inputs, const std::string& mask = "*") {
     std::string result;
     size_t i = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(WordFilter::filter(inputs[i], result));
+        benchmark::DoNotOptimize(WordFilter::filter(inputs[i], result, 1, false, true, mask));
         benchmark::DoNotOptimize(result.data());
         i = (i + 1) % inputs.size();
     }
 }
 
-void Reference(benchmark::State& state, const std::vector<std::string>& inputs) {
+void Reference(benchmark::State& state, const std::vector<std::string>& inputs, const std::string& mask = "*") {
     std::string result;
     size_t i = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(qorv_test::ReferenceWordFilter(D().table16, inputs[i], result));
+        benchmark::DoNotOptimize(qorv_test::ReferenceWordFilter(D().table16, inputs[i], result, 1, false, true, mask));
         benchmark::DoNotOptimize(result.data());
         i = (i + 1) % inputs.size();
     }
@@ -72,6 +73,9 @@ void BM_Text4K_Literal(benchmark::State& s) { Reference(s, {D().longText}); }
 void BM_Repeat10K_WordFilter(benchmark::State& s) { Ours(s, {D().repeat10K}); }
 void BM_Repeat10K_Literal(benchmark::State& s) { Reference(s, {D().repeat10K}); }
 void BM_Repeat100K_WordFilter(benchmark::State& s) { Ours(s, {D().repeat100K}); }
+void BM_Repeat10KTwoUnitMask_WordFilter(benchmark::State& s) { Ours(s, {D().repeat10K}, "##"); }
+void BM_Repeat10KTwoUnitMask_Literal(benchmark::State& s) { Reference(s, {D().repeat10K}, "##"); }
+void BM_Repeat100KTwoUnitMask_WordFilter(benchmark::State& s) { Ours(s, {D().repeat100K}, "##"); }
 
 BENCHMARK(BM_Chat_WordFilter);
 BENCHMARK(BM_Chat_Literal);
@@ -80,6 +84,9 @@ BENCHMARK(BM_Text4K_Literal);
 BENCHMARK(BM_Repeat10K_WordFilter)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Repeat10K_Literal)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Repeat100K_WordFilter)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Repeat10KTwoUnitMask_WordFilter)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Repeat10KTwoUnitMask_Literal)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Repeat100KTwoUnitMask_WordFilter)->Unit(benchmark::kMillisecond);
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -96,15 +103,17 @@ bool Agree() {
     inputs.push_back(D().longText);
     inputs.push_back(D().repeat10K);
     int hits = 0;
-    for (const std::string& in : inputs) {
-        std::string a, b;
-        const bool x = WordFilter::filter(in, a);
-        const bool y = qorv_test::ReferenceWordFilter(D().table16, in, b);
-        if (x != y || a != b) {
-            std::fprintf(stderr, "mismatch on [%s]\n", in.c_str());
-            return false;
+    for (const char* mask : {"*", "##"}) {
+        for (const std::string& in : inputs) {
+            std::string a, b;
+            const bool x = WordFilter::filter(in, a, 1, false, true, mask);
+            const bool y = qorv_test::ReferenceWordFilter(D().table16, in, b, 1, false, true, mask);
+            if (x != y || a != b) {
+                std::fprintf(stderr, "mismatch on [%s] with the mask %s\n", in.c_str(), mask);
+                return false;
+            }
+            hits += x;
         }
-        hits += x;
     }
     std::printf("inputs %zu, with hits %d\n", inputs.size(), hits);
     return true;
@@ -126,6 +135,7 @@ int main(int argc, char** argv) {
     ratio("BM_Chat_WordFilter", "BM_Chat_Literal");
     ratio("BM_Text4K_WordFilter", "BM_Text4K_Literal");
     ratio("BM_Repeat10K_WordFilter", "BM_Repeat10K_Literal");
+    ratio("BM_Repeat10KTwoUnitMask_WordFilter", "BM_Repeat10KTwoUnitMask_Literal");
     benchmark::Shutdown();
     return 0;
 }

@@ -62,6 +62,63 @@ private:
     std::vector<uint8_t> chunk_;
 };
 
+// Serves the central directory walk from blocks read ahead, so that the
+// headers cost a few large reads and not three small ones each. The first
+// block is the size the end record declares and the signature after it; that
+// size is only a hint: the walk reads on, block by block, to wherever the
+// headers end, never past `end`. Positions are those of the package stream.
+class DirectoryReadAhead : public base::Stream {
+public:
+    DirectoryReadAhead(base::Stream& s, int64_t at, int64_t end, int64_t firstBlock)
+        : s_(s), pos_(at), end_(end), nextBlock_(std::clamp<int64_t>(firstBlock, 0, kMaxFirstBlock) + 4) {}
+
+    int64_t Read(uint8_t* buffer, int64_t count) override {
+        if (count <= 0 || pos_ >= end_) return 0;
+        if (pos_ < start_ || pos_ >= start_ + static_cast<int64_t>(block_.size())) Fill(count);
+        const int64_t at = pos_ - start_;
+        const int64_t n = std::min<int64_t>(count, static_cast<int64_t>(block_.size()) - at);
+        if (n <= 0) return 0;
+        std::memcpy(buffer, block_.data() + at, static_cast<size_t>(n));
+        pos_ += n;
+        return n;
+    }
+    int64_t Seek(int64_t offset, base::SeekOrigin origin) override {
+        const int64_t from = origin == base::SeekOrigin::Begin ? 0 : origin == base::SeekOrigin::Current ? pos_ : end_;
+        if (offset < -from)
+            throw base::IOException("An attempt was made to move the position before the beginning of the stream.");
+        pos_ = from + offset;
+        return pos_;
+    }
+    int64_t Position() const override { return pos_; }
+    void SetPosition(int64_t position) override { Seek(position, base::SeekOrigin::Begin); }
+    int64_t Length() const override { return end_; }
+    bool CanRead() const override { return true; }
+    bool CanSeek() const override { return true; }
+    bool CanWrite() const override { return false; }
+
+private:
+    static constexpr int64_t kBlock = 64 * 1024;
+    // A declared size is taken for one read only up to this, so a wrong one
+    // costs at most a few megabytes held while the index is built.
+    static constexpr int64_t kMaxFirstBlock = 4 * 1024 * 1024;
+
+    void Fill(int64_t count) {
+        const int64_t n = std::min(std::max(count, nextBlock_), end_ - pos_);
+        nextBlock_ = kBlock;
+        block_.resize(static_cast<size_t>(n));
+        s_.Seek(pos_, base::SeekOrigin::Begin);
+        block_.resize(static_cast<size_t>(BundleSolution::Util::ReadFile(s_, block_.data(), n)));
+        start_ = pos_;
+    }
+
+    base::Stream& s_;
+    int64_t pos_;
+    int64_t end_;
+    int64_t nextBlock_;
+    int64_t start_ = 0;
+    std::vector<uint8_t> block_;
+};
+
 // Entry names are UTF-8; invalid bytes become U+FFFD, backslashes slashes.
 std::string DecodeName(const std::vector<uint8_t>& raw) {
     std::string name(raw.begin(), raw.end());
@@ -244,57 +301,31 @@ bool Utility::SeekSignatureBackward(base::Stream& stream, uint32_t signatureToFi
     }
 }
 
-void Utility::GetFileInfosFromAPK(base::Stream& stream, const std::string& basePath, FileInfoMap& result) {
-    LittleEndianReader r(stream);
-    const int64_t length = stream.Length();
-    stream.Seek(0, base::SeekOrigin::End);
-    if (!SeekSignatureBackward(stream, EOCD::Signature)) return;
-    const int64_t eocdPos = stream.Position();
-    auto eocd = EOCD::Read(r);
-    if (!eocd) return;
-    if (eocd->numberOfThisDisk != eocd->numberOfTheDiskWithStartCD ||
-        eocd->numberOfCentralDirectoryRecords != eocd->totalNumberOfCentralDirectoryRecords)
-        return;
+namespace {
 
-    int64_t cdOffset = eocd->offsetOfCentralDirectory;
-    uint64_t cdSize = eocd->sizeOfCentralDirectory;
-    int64_t cdLimit = eocdPos;  // the directory ends before the end records
-    if (eocd->numberOfCentralDirectoryRecords == 0xFFFF || eocd->offsetOfCentralDirectory == kAllOnes32) {
-        stream.Seek(eocdPos, base::SeekOrigin::Begin);
-        if (!SeekSignatureBackward(stream, Zip64EOCDLocator::Signature)) return;
-        auto locator = Zip64EOCDLocator::Read(r);
-        if (!locator || static_cast<int64_t>(locator->offsetOfZip64EOCD) < 0) return;
-        if (static_cast<int64_t>(locator->offsetOfZip64EOCD) > length) return;
-        stream.Seek(static_cast<int64_t>(locator->offsetOfZip64EOCD), base::SeekOrigin::Begin);
-        auto z = Zip64EOCD::Read(r);
-        if (!z) return;
-        if (static_cast<int64_t>(z->numberOfCentralDirectoryRecords) < 0 ||
-            z->numberOfCentralDirectoryRecords != z->totalNumberOfCentralDirectoryRecords)
-            return;
-        if (static_cast<int64_t>(z->offsetOfCentralDirectory) < 0) return;
-        cdOffset = static_cast<int64_t>(z->offsetOfCentralDirectory);
-        cdSize = z->sizeOfCentralDirectory;
-        cdLimit = std::min(cdLimit, static_cast<int64_t>(locator->offsetOfZip64EOCD));
-    }
-    // A damaged record must not make us load more than the directory it claims.
-    if (cdOffset > cdLimit || cdSize > static_cast<uint64_t>(cdLimit - cdOffset)) return;
+// A central header kept by the name rules, before its local header is read.
+struct Candidate {
+    std::string key;
+    int64_t localAt;
+    int64_t size;
+};
 
-    // Pass one: the whole central directory is read at once.
-    std::vector<uint8_t> cd(static_cast<size_t>(cdSize));
-    stream.Seek(cdOffset, base::SeekOrigin::Begin);
-    if (!cd.empty() && !stream.ReadFull(cd.data(), static_cast<int64_t>(cd.size()))) throw base::EndOfStreamException();
-    base::MemoryStream cdStream(std::move(cd), false);
-    LittleEndianReader cdr(cdStream);
-
-    struct Candidate {
-        std::string key;
-        int64_t localAt;
-        int64_t size;
-    };
+// Walks the central headers from the directory offset until a signature
+// differs (the declared size and count are not used to stop), and keeps the
+// stored entries under "assets/" + basePath.
+std::vector<Candidate> ReadCentralDirectory(base::Stream& stream, const Utility::DirectoryTrail& trail, int64_t length,
+                                            const std::string& basePath) {
     std::vector<Candidate> candidates;
-    while (cdStream.Length() - cdStream.Position() >= 4) {
-        auto h = CentralDirectoryFileHeader::Read(cdr);
-        if (!h) break;
+    const int64_t hint = static_cast<int64_t>(std::min<uint64_t>(trail.declaredSize, static_cast<uint64_t>(length)));
+    DirectoryReadAhead dir(stream, trail.offset, length, hint);
+    LittleEndianReader r(dir);
+    while (dir.Length() - dir.Position() >= 4) {
+        const int64_t at = dir.Position();
+        auto h = CentralDirectoryFileHeader::Read(r);
+        if (!h) {
+            dir.SetPosition(at);
+            break;
+        }
         // Stored means method 0 and not encrypted; equal sizes alone are not proof.
         if (h->compressionMethod != 0 || (h->generalPurposeBitFlag & 1) != 0 ||
             h->compressedSize != h->uncompressedSize)
@@ -310,9 +341,19 @@ void Utility::GetFileInfosFromAPK(base::Stream& stream, const std::string& baseP
         }
         candidates.push_back({std::move(name), h->relativeOffsetOfLocalHeader, h->uncompressedSize});
     }
+    const uint64_t walked = static_cast<uint64_t>(std::max<int64_t>(0, dir.Position() - trail.offset));
+    if (walked != trail.declaredSize)
+        engine::Debug::LogWarning("Package central directory at " + std::to_string(trail.offset) + " holds " +
+                                  std::to_string(walked) + " bytes of headers; its end record declares " +
+                                  std::to_string(trail.declaredSize));
+    return candidates;
+}
 
-    // Pass two: the local headers, which knowing all their offsets lets us
-    // read in as few small reads as possible.
+// Reads the local header of every candidate (knowing all their offsets lets
+// the reader use as few small reads as possible) and adds the entries whose
+// header and data lie inside the file.
+void AddLocalEntries(base::Stream& stream, int64_t length, const std::vector<Candidate>& candidates,
+                     FileInfoMap& result) {
     std::vector<int64_t> starts;
     starts.reserve(candidates.size());
     for (const Candidate& c : candidates) starts.push_back(c.localAt);
@@ -334,6 +375,43 @@ void Utility::GetFileInfosFromAPK(base::Stream& stream, const std::string& baseP
         if (!result.TryAdd(c.key, FileInfo(start, c.size)))
             engine::Debug::LogError("Package entry \"" + c.key + "\" is listed twice (ignoring case); the first is kept");
     }
+}
+
+}  // namespace
+
+std::optional<Utility::DirectoryTrail> Utility::ReadDirectoryTrail(base::Stream& stream, int64_t length) {
+    LittleEndianReader r(stream);
+    stream.Seek(0, base::SeekOrigin::End);
+    if (!SeekSignatureBackward(stream, EOCD::Signature)) return std::nullopt;
+    const int64_t eocdPos = stream.Position();
+    auto eocd = EOCD::Read(r);
+    if (!eocd) return std::nullopt;
+    if (eocd->numberOfThisDisk != eocd->numberOfTheDiskWithStartCD ||
+        eocd->numberOfCentralDirectoryRecords != eocd->totalNumberOfCentralDirectoryRecords)
+        return std::nullopt;
+    if (eocd->numberOfCentralDirectoryRecords != 0xFFFF && eocd->offsetOfCentralDirectory != kAllOnes32)
+        return DirectoryTrail{eocd->offsetOfCentralDirectory, eocd->sizeOfCentralDirectory};
+
+    stream.Seek(eocdPos, base::SeekOrigin::Begin);
+    if (!SeekSignatureBackward(stream, Zip64EOCDLocator::Signature)) return std::nullopt;
+    auto locator = Zip64EOCDLocator::Read(r);
+    if (!locator || static_cast<int64_t>(locator->offsetOfZip64EOCD) < 0) return std::nullopt;
+    if (static_cast<int64_t>(locator->offsetOfZip64EOCD) > length) return std::nullopt;
+    stream.Seek(static_cast<int64_t>(locator->offsetOfZip64EOCD), base::SeekOrigin::Begin);
+    auto z = Zip64EOCD::Read(r);
+    if (!z) return std::nullopt;
+    if (static_cast<int64_t>(z->numberOfCentralDirectoryRecords) < 0 ||
+        z->numberOfCentralDirectoryRecords != z->totalNumberOfCentralDirectoryRecords)
+        return std::nullopt;
+    if (static_cast<int64_t>(z->offsetOfCentralDirectory) < 0) return std::nullopt;
+    return DirectoryTrail{static_cast<int64_t>(z->offsetOfCentralDirectory), z->sizeOfCentralDirectory};
+}
+
+void Utility::GetFileInfosFromAPK(base::Stream& stream, const std::string& basePath, FileInfoMap& result) {
+    const int64_t length = stream.Length();
+    const auto trail = ReadDirectoryTrail(stream, length);
+    if (!trail) return;
+    AddLocalEntries(stream, length, ReadCentralDirectory(stream, *trail, length, basePath), result);
 }
 
 // ---- file system ----------------------------------------------------------

@@ -119,12 +119,25 @@ using FileInfoMap = BundleSolution::IgnoreCaseMap<FileInfo>;
 
 class Utility {
 public:
-    // Adds one entry per stored entry under "assets/" + basePath. A damaged
-    // directory trail leaves `result` empty; equal names (ignoring case) keep
-    // the first and log the others.
+    // Adds one entry per stored entry under "assets/" + basePath. The central
+    // headers are walked from the directory offset until a signature differs,
+    // never past the end of the stream; a declared directory size that
+    // disagrees with the walk is logged. A damaged directory trail leaves
+    // `result` empty; equal names (ignoring case) keep the first and log the
+    // others. A header cut off by the end of the stream throws
+    // base::EndOfStreamException.
     static void GetFileInfosFromAPK(base::Stream& stream, const std::string& basePath, FileInfoMap& result);
 
+    // Where the central directory starts, and the size the end records declare.
+    struct DirectoryTrail {
+        int64_t offset = 0;
+        uint64_t declaredSize = 0;
+    };
+
 private:
+    // The end record and, when it holds the markers, the Zip64 records;
+    // nothing when the trail is missing or inconsistent.
+    static std::optional<DirectoryTrail> ReadDirectoryTrail(base::Stream& stream, int64_t length);
     static int ReadFileBackward(base::Stream& stream, std::vector<uint8_t>& buffer, int count);
     static bool SeekSignatureBackward(base::Stream& stream, uint32_t signatureToFind);
 };

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/base/errors.h"
@@ -66,6 +67,50 @@ Archive Open(const std::string& zipPath) {
     Fail(zipPath, DescribeCode(code));
 }
 
+// The zip library reports an entry flagged with strong encryption
+// (general-purpose bit 6) as of unknown method. Opening one fails and leaks
+// inside the library, so such an entry is refused before it is opened.
+bool UnsupportedEncryption(const zip_stat_t& st) {
+    return (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method == ZIP_EM_UNKNOWN;
+}
+
+std::string UnsupportedEncryptionText(const std::string& name) {
+    return "entry '" + name + "' uses strong encryption or an unknown encryption method, which is not supported";
+}
+
+// One entry's data as a forward-only stream; holds the archive open.
+class EntryStream : public base::Stream {
+public:
+    EntryStream(Archive archive, EntryFile entry, std::string zipPath, std::string name, zip_uint64_t size)
+        : archive_(std::move(archive)), entry_(std::move(entry)), zipPath_(std::move(zipPath)),
+          name_(std::move(name)), size_(size) {}
+
+    int64_t Read(uint8_t* buffer, int64_t count) override {
+        if (!entry_) throw base::ObjectDisposedException();
+        if (count <= 0) return 0;
+        const zip_int64_t n = zip_fread(entry_.get(), buffer, static_cast<zip_uint64_t>(count));
+        if (n < 0) Fail(zipPath_, "cannot read entry '" + name_ + "': " + Describe(zip_file_get_error(entry_.get())));
+        read_ += static_cast<zip_uint64_t>(n);
+        if (n == 0 && read_ != size_) Fail(zipPath_, "damaged entry '" + name_ + "' (size differs)");
+        return n;
+    }
+    bool CanRead() const override { return static_cast<bool>(entry_); }
+    bool CanSeek() const override { return false; }
+    bool CanWrite() const override { return false; }
+    void Close() override {
+        entry_.reset();
+        archive_.reset();
+    }
+
+private:
+    Archive archive_;  // declared first: the entry goes before its archive
+    EntryFile entry_;
+    std::string zipPath_;
+    std::string name_;
+    zip_uint64_t size_;
+    zip_uint64_t read_ = 0;
+};
+
 struct Entry {
     zip_uint64_t index = 0;
     std::string name;
@@ -113,6 +158,7 @@ ScriptPackageUnpackResult ScriptPackageUnpacker::Unpack(const std::string& zipPa
         e.size = (st.valid & ZIP_STAT_SIZE) ? st.size : 0;
         e.compressedSize = (st.valid & ZIP_STAT_COMP_SIZE) ? st.comp_size : 0;
         e.encrypted = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
+        if (UnsupportedEncryption(st)) Fail(zipPath, UnsupportedEncryptionText(e.name));
         entries.push_back(std::move(e));
     }
 
@@ -162,4 +208,20 @@ ScriptPackageUnpackResult ScriptPackageUnpacker::Unpack(const std::string& zipPa
         result.bytes += written;
     }
     return result;
+}
+
+std::unique_ptr<base::Stream> ScriptPackageUnpacker::OpenEntry(const std::string& zipPath,
+                                                               const std::string& entryName) {
+    Archive za = Open(zipPath);
+    const zip_int64_t index = zip_name_locate(za.get(), entryName.c_str(), ZIP_FL_NOCASE);
+    if (index < 0) throw base::FileNotFoundException("Could not find '" + entryName + "' in '" + zipPath + "'.");
+    const auto at = static_cast<zip_uint64_t>(index);
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(za.get(), at, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
+        Fail(zipPath, "cannot read entry '" + entryName + "': " + Describe(zip_get_error(za.get())));
+    if (UnsupportedEncryption(st)) Fail(zipPath, UnsupportedEncryptionText(entryName));
+    EntryFile in(zip_fopen_index(za.get(), at, 0));
+    if (!in) Fail(zipPath, "cannot open entry '" + entryName + "': " + Describe(zip_get_error(za.get())));
+    return std::make_unique<EntryStream>(std::move(za), std::move(in), zipPath, entryName, st.size);
 }

@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <utility>
 
-#include "bundles/apk_file_system.h"
 #include "bundles/settings.h"
 #include "core/app_const.h"
 #include "core/game_manager.h"
@@ -38,6 +37,9 @@ constexpr const char* kApkAssets = "!/assets/";
 constexpr const char* kFilePrefix = "file://";
 
 const char* const kUnpackFailedText = "脚本解压失败，请重试";
+
+// The dialog text when the build configuration cannot be had; it names it.
+std::string ConfigFailedText() { return "构建配置加载失败：" + UpdateManagrHelper::_versionTextUrl + "，请重试"; }
 
 }  // namespace
 
@@ -121,17 +123,32 @@ void UpdateManagrHelper::OnUpdateManagerCallEnd() {
     step.unCompress = base::file::Exists(step.srcZip);
 
     const int attempt = ++attempt_;
+    // Without the resource layer's link the load would only be logged and
+    // never answered.
+    if (!AppFramework::Util::loadAssetLink()) {
+        FailConfig("there is no resource layer to load it with");
+        return;
+    }
     waitingForConfig_ = true;
     configWaitStart_ = engine::Time::realtimeSinceStartupAsDouble();
     engine::Ref<UpdateManagrHelper> self(this);
-    GetAppVersion([self, attempt, step](const std::optional<std::string>&,
-                                        const std::optional<std::string>& currentVersion, bool needUpdates) {
-        UpdateManagrHelper* h = self.get();
-        // Late answers of an attempt that already failed are dropped.
-        if (!h || attempt != h->attempt_ || !h->waitingForConfig_) return;
-        h->waitingForConfig_ = false;
-        h->RunScriptPackageStep(step, currentVersion, needUpdates);
-    });
+    try {
+        GetAppVersion([self, attempt, step](const std::optional<std::string>&,
+                                            const std::optional<std::string>& currentVersion, bool needUpdates) {
+            UpdateManagrHelper* h = self.get();
+            // Late answers of an attempt that already failed are dropped.
+            if (!h || attempt != h->attempt_ || !h->waitingForConfig_) return;
+            h->waitingForConfig_ = false;
+            h->RunScriptPackageStep(step, currentVersion, needUpdates);
+        });
+    } catch (const std::exception& e) {
+        // A refused load answers at once without an asset, and reading it
+        // throws here. Once the configuration has arrived the error is the
+        // step's own and goes on to the caller.
+        if (!waitingForConfig_ || attempt != attempt_) throw;
+        waitingForConfig_ = false;
+        FailConfig(std::string("the load was refused (") + e.what() + ")");
+    }
 }
 
 void UpdateManagrHelper::RunScriptPackageStep(StepState step, const std::optional<std::string>& currentVersion,
@@ -161,7 +178,7 @@ void UpdateManagrHelper::RunScriptPackageStep(StepState step, const std::optiona
     } catch (const std::exception& e) {
         std::error_code ignored;
         std::filesystem::remove_all(staging, ignored);
-        FailStep(std::string("unpacking the script package failed: ") + e.what());
+        FailStep(std::string("unpacking the script package failed: ") + e.what(), kUnpackFailedText);
         return;
     }
     // Only now: an unpack that failed or was cut short runs again next launch.
@@ -179,11 +196,9 @@ std::string UpdateManagrHelper::CopyOutOfPackage(const std::string& url) {
         if (bang == std::string::npos) throw base::IOException("Unsupported package address '" + url + "'.");
         const std::string apk = url.substr(std::char_traits<char>::length(kJarPrefix),
                                            bang - std::char_traits<char>::length(kJarPrefix));
-        const std::string entry = url.substr(bang + std::char_traits<char>::length(kApkAssets));
-        BundleSolutionSDK::Android::APKFileSystem package(base::path::GetDirectoryName(entry), apk);
-        const std::string name = base::path::GetFileName(entry);
-        if (!package.Exists(name)) throw base::FileNotFoundException("Could not find '" + url + "' in the package.");
-        in = package.OpenRead(name);
+        // Read through the zip library: the build may have stored the entry
+        // or compressed it.
+        in = ScriptPackageUnpacker::OpenEntry(apk, url.substr(bang + std::char_traits<char>::length("!/")));
     } else {
         const std::string path = url.rfind(kFilePrefix, 0) == 0 ? url.substr(std::char_traits<char>::length(kFilePrefix)) : url;
         in = std::make_unique<base::FileStream>(path, base::FileMode::Open, base::FileAccess::Read);
@@ -232,7 +247,11 @@ void UpdateManagrHelper::SetPreAppVersion(const std::string& version) {
 
 // ---- failures -----------------------------------------------------------------
 
-void UpdateManagrHelper::FailStep(const std::string& what) {
+void UpdateManagrHelper::FailConfig(const std::string& why) {
+    FailStep("the build configuration \"" + _versionTextUrl + "\" could not be loaded: " + why, ConfigFailedText());
+}
+
+void UpdateManagrHelper::FailStep(const std::string& what, const std::string& message) {
     LogSystem::Error("UpdateManagrHelper: " + what + "; the stored script version is kept, so the next "
                      "launch unpacks again");
     engine::Ref<UpdateManagrHelper> self(this);
@@ -246,7 +265,7 @@ void UpdateManagrHelper::FailStep(const std::string& what) {
         [self](const std::string& answer) {
             if (UpdateManagrHelper* h = self.get()) h->OnFailAnswer(answer);
         },
-        kUnpackFailedText);
+        message);
 }
 
 void UpdateManagrHelper::OnFailAnswer(const std::string& answer) {
@@ -281,7 +300,7 @@ void UpdateManagrHelper::Update() {
     if (waitingForConfig_ &&
         engine::Time::realtimeSinceStartupAsDouble() - configWaitStart_ > static_cast<double>(buildConfigTimeout)) {
         waitingForConfig_ = false;
-        FailStep("the build configuration \"" + _versionTextUrl + "\" did not load");
+        FailConfig("no answer within " + base::Format("{0}", buildConfigTimeout) + " s");
     }
 }
 

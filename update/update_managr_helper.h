@@ -42,7 +42,8 @@ public:
     static inline const std::string _loadingPanelUrl = "UIRoot/NormalRoot/Loading_01_UI";
     static inline const std::string _versionTextUrl = "Assets/_Resource/Config/BuildConfig.txt";
     // How long the step waits for the build configuration before it reports
-    // a failure (real seconds): a load that fails never calls back.
+    // a failure (real seconds): a load that is taken on and then fails never
+    // calls back. A refused load is reported at once.
     static inline float buildConfigTimeout = 15.0f;
 
     UpdateManagrHelper();
@@ -113,9 +114,12 @@ private:
     // Reads the package file at `url` (a path, "file://..." or, on Android,
     // "jar:file://<apk>!/assets/<name>") into persistent "Zip/zel.zip".
     std::string CopyOutOfPackage(const std::string& url);
-    // A step that cannot go on: logs it, keeps the stored version, and
-    // offers the unpack-error dialog (retry or quit).
-    void FailStep(const std::string& what);
+    // A step that cannot go on: logs `what`, keeps the stored version, and
+    // offers the unpack-error dialog with `message` (retry or quit).
+    void FailStep(const std::string& what, const std::string& message);
+    // The build configuration cannot be had (`why`): FailStep with a text
+    // that names it.
+    void FailConfig(const std::string& why);
     void OnFailAnswer(const std::string& answer);
     void RaiseUpdateExit();
     void SetSlider(float value);

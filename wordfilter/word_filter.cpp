@@ -1,5 +1,6 @@
 #include "wordfilter/word_filter.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -36,7 +37,7 @@ std::u16string Fold(std::u16string_view s) {
     return out;
 }
 
-// An entry made ready for one mask: folded, mask removed, and its distinct
+// An entry made ready for one mask: mask removed, folded, and its distinct
 // letters (a text lacking any of them cannot match).
 struct Word {
     uint32_t begin;
@@ -48,7 +49,7 @@ struct Word {
 struct Compiled {
     bool valid = false;
     uint64_t version = 0;
-    std::u16string foldedMask;
+    std::u16string mask;
     std::vector<char16_t> letters;
     std::vector<char16_t> distinct;
     std::vector<Word> words;  // non-empty words, in table order
@@ -109,33 +110,33 @@ void EnsureLoaded() {
     }
 }
 
-// Removes every occurrence of the folded mask from a folded entry, left to
-// right, so a mask that differs from an entry's letters only in case is
-// removed too (otherwise its own mask would keep matching the entry).
-void RemoveMask(std::u16string_view folded, std::u16string_view mask, std::vector<char16_t>& out) {
+// Removes every occurrence of the mask from an entry, left to right and
+// exactly: a mask that differs from an entry's letters only in case stays in
+// the word (and the pass cap stops the entry if the mask then spells it).
+void RemoveMask(std::u16string_view entry, std::u16string_view mask, std::vector<char16_t>& out) {
+    const char16_t* fold = FoldTable();
     size_t i = 0;
-    while (i < folded.size()) {
-        if (folded.size() - i >= mask.size() && folded.compare(i, mask.size(), mask) == 0) {
+    while (i < entry.size()) {
+        if (entry.size() - i >= mask.size() && entry.compare(i, mask.size(), mask) == 0) {
             i += mask.size();
         } else {
-            out.push_back(folded[i]);
+            out.push_back(fold[entry[i]]);
             ++i;
         }
     }
 }
 
-const Compiled& Compile(std::u16string_view foldedMask) {
+const Compiled& Compile(std::u16string_view mask) {
     State& s = S();
     Compiled& c = s.compiled;
-    if (c.valid && c.version == s.version && c.foldedMask == foldedMask) return c;
+    if (c.valid && c.version == s.version && c.mask == mask) return c;
     c.valid = false;
     c.letters.clear();
     c.distinct.clear();
     c.words.clear();
     for (const std::string& entry : s.filters) {
-        const std::u16string folded = Fold(base::text::ToUtf16(entry));
         const size_t begin = c.letters.size();
-        RemoveMask(folded, foldedMask, c.letters);
+        RemoveMask(base::text::ToUtf16(entry), mask, c.letters);
         const size_t length = c.letters.size() - begin;
         if (length == 0) continue;
         const size_t distinctBegin = c.distinct.size();
@@ -148,7 +149,7 @@ const Compiled& Compile(std::u16string_view foldedMask) {
                                static_cast<uint32_t>(distinctBegin),
                                static_cast<uint32_t>(c.distinct.size() - distinctBegin)});
     }
-    c.foldedMask = std::u16string(foldedMask);
+    c.mask = std::u16string(mask);
     c.version = s.version;
     c.valid = true;
     return c;
@@ -192,62 +193,48 @@ bool Match(std::u16string_view text, const char16_t* word, size_t length, int64_
     return true;
 }
 
-}  // namespace
+// One call's text, both as given and folded, and what every pass checks.
+struct Masking {
+    std::u16string text;
+    std::u16string folded;
+    std::u16string mask;
+    std::u16string foldedMask;
+    std::string replaceStr;  // for messages
+    int64_t deep = 1;
+    // Passes of one entry. Each pass of a mask that cannot spell the entry
+    // masks at least one unit of the text as given, so more passes than it
+    // has units mean the mask keeps spelling the entry. Counting against the
+    // text as given keeps this bound from growing with the masks written.
+    size_t cap = 1;
 
-bool WordFilter::filter(const std::string& content, std::string& result_str, int filter_deep, bool check_only,
-                        bool bTrim, const std::string& replace_str) {
-    if (replace_str.empty()) throw base::ArgumentException("WordFilter.filter: replace_str must not be empty");
-    std::u16string text = base::text::ToUtf16(content);
-    if (bTrim) text = base::text::Trim(text);
-    EnsureLoaded();
-    if (S().filters.empty()) {
-        result_str = base::text::ToUtf8(text);
-        return false;
+    void CountPass(size_t& passes) const {
+        if (passes == cap)
+            throw base::InvalidOperationException("WordFilter.filter: the mask \"" + replaceStr +
+                                                  "\" keeps spelling a table entry; stopped after " +
+                                                  std::to_string(passes) + " passes");
+        ++passes;
+    }
+    void CheckGrowth(size_t length, size_t span) const {
+        const size_t grown = length - span + span * mask.size();
+        if (grown > length && grown > WordFilter::kMaxGrownUnits)
+            throw base::InvalidOperationException("WordFilter.filter: masking with \"" + replaceStr +
+                                                  "\" would make the text longer than " +
+                                                  std::to_string(WordFilter::kMaxGrownUnits) + " units");
     }
 
-    const std::u16string mask = base::text::ToUtf16(replace_str);
-    const std::u16string foldedMask = Fold(mask);
-    const Compiled& c = Compile(foldedMask);
-
-    std::u16string folded = Fold(text);
-    Presence present;
-    for (char16_t u : folded) present.Add(u);
-    bool maskPresent = false;
-    bool matched = false;
-
-    for (const Word& w : c.words) {
-        const char16_t* distinct = c.distinct.data() + w.distinctBegin;
-        bool possible = true;
-        for (uint32_t i = 0; i < w.distinctCount && possible; ++i) possible = present.Has(distinct[i]);
-        if (!possible) continue;
-
-        const char16_t* letters = c.letters.data() + w.begin;
-        const size_t cap = text.size() + 1;
-        size_t passes = 0;
-        size_t first = 0, last = 0;
-        // Every pass finds the same first letter that a search from the start
-        // would: nothing before `first` holds it (this pass found it first
-        // there), and the masked stretch cannot either unless the mask has that
-        // unit. So the next pass resumes after the stretch, or at `first` when
-        // the mask has that unit. Without this, long texts cost quadratic time.
-        const bool maskHasFirstLetter = foldedMask.find(letters[0]) != std::u16string::npos;
-        size_t from = 0;
-        while (Match(folded, letters, w.length, filter_deep, from, first, last)) {
-            if (check_only) {
-                result_str = base::text::ToUtf8(text);
-                return true;
-            }
-            if (passes == cap)
-                throw base::InvalidOperationException("WordFilter.filter: the mask \"" + replace_str +
-                                                      "\" keeps spelling a table entry; stopped after " +
-                                                      std::to_string(passes) + " passes");
-            ++passes;
+    // Masks the word pass after pass, each pass writing into the text in place.
+    // Every pass finds the same first letter that a search from the start
+    // would: nothing before `first` holds it (this pass found it first there),
+    // and the masked stretch cannot either unless the mask has that unit. So
+    // the next pass resumes after the stretch, or at `first` when the mask
+    // has that unit.
+    bool MaskInPlace(const char16_t* letters, size_t length, bool maskHasFirstLetter) {
+        size_t passes = 0, first = 0, last = 0, from = 0;
+        bool matched = false;
+        while (Match(folded, letters, length, deep, from, first, last)) {
+            CountPass(passes);
             const size_t span = last - first + 1;
-            const size_t grown = text.size() - span + span * mask.size();
-            if (grown > text.size() && grown > WordFilter::kMaxGrownUnits)
-                throw base::InvalidOperationException("WordFilter.filter: masking with \"" + replace_str +
-                                                      "\" would make the text longer than " +
-                                                      std::to_string(WordFilter::kMaxGrownUnits) + " units");
+            CheckGrowth(text.size(), span);
             if (mask.size() == 1) {
                 std::fill_n(text.begin() + static_cast<std::ptrdiff_t>(first), span, mask[0]);
                 std::fill_n(folded.begin() + static_cast<std::ptrdiff_t>(first), span, foldedMask[0]);
@@ -263,14 +250,97 @@ bool WordFilter::filter(const std::string& content, std::string& result_str, int
                 folded.replace(first, span, fm);
             }
             from = maskHasFirstLetter ? first : first + span * mask.size();
-            if (!maskPresent) {
-                for (char16_t u : foldedMask) present.Add(u);
-                maskPresent = true;
-            }
             matched = true;
         }
+        return matched;
     }
-    result_str = base::text::ToUtf8(text);
+
+    // The same passes for a mask of several units that lacks the word's first
+    // letter: each pass resumes after the stretch the previous one wrote, so
+    // it searches only text not yet touched by this word, and the masked text
+    // is built once, left to right, instead of moving the tail on every hit.
+    bool MaskInOnePass(const char16_t* letters, size_t length) {
+        std::u16string outText, outFolded;
+        size_t passes = 0, first = 0, last = 0, cursor = 0;
+        size_t current = text.size();  // length of the masked text so far
+        while (Match(folded, letters, length, deep, cursor, first, last)) {
+            CountPass(passes);
+            const size_t span = last - first + 1;
+            CheckGrowth(current, span);
+            if (passes == 1) {
+                outText.reserve(text.size() + span * (mask.size() - 1));
+                outFolded.reserve(outText.capacity());
+            }
+            outText.append(text, cursor, first - cursor);
+            outFolded.append(folded, cursor, first - cursor);
+            for (size_t i = 0; i < span; ++i) {
+                outText += mask;
+                outFolded += foldedMask;
+            }
+            current = current - span + span * mask.size();
+            cursor = last + 1;
+        }
+        if (passes == 0) return false;
+        outText.append(text, cursor);
+        outFolded.append(folded, cursor);
+        text.swap(outText);
+        folded.swap(outFolded);
+        return true;
+    }
+};
+
+}  // namespace
+
+bool WordFilter::filter(const std::string& content, std::string& result_str, int filter_deep, bool check_only,
+                        bool bTrim, const std::string& replace_str) {
+    if (replace_str.empty()) throw base::ArgumentException("WordFilter.filter: replace_str must not be empty");
+    Masking m;
+    m.text = base::text::ToUtf16(content);
+    if (bTrim) m.text = base::text::Trim(m.text);
+    EnsureLoaded();
+    if (S().filters.empty()) {
+        result_str = base::text::ToUtf8(m.text);
+        return false;
+    }
+
+    m.mask = base::text::ToUtf16(replace_str);
+    m.foldedMask = Fold(m.mask);
+    m.replaceStr = replace_str;
+    m.deep = filter_deep;
+    m.cap = m.text.size() + 1;
+    m.folded = Fold(m.text);
+    const Compiled& c = Compile(m.mask);
+
+    Presence present;
+    for (char16_t u : m.folded) present.Add(u);
+    bool maskPresent = false;
+    bool matched = false;
+
+    for (const Word& w : c.words) {
+        const char16_t* distinct = c.distinct.data() + w.distinctBegin;
+        bool possible = true;
+        for (uint32_t i = 0; i < w.distinctCount && possible; ++i) possible = present.Has(distinct[i]);
+        if (!possible) continue;
+
+        const char16_t* letters = c.letters.data() + w.begin;
+        if (check_only) {
+            // Nothing is masked before the first hit, so the text is the trimmed one.
+            size_t first = 0, last = 0;
+            if (!Match(m.folded, letters, w.length, m.deep, 0, first, last)) continue;
+            result_str = base::text::ToUtf8(m.text);
+            return true;
+        }
+        const bool maskHasFirstLetter = m.foldedMask.find(letters[0]) != std::u16string::npos;
+        const bool hit = (m.mask.size() > 1 && !maskHasFirstLetter) ? m.MaskInOnePass(letters, w.length)
+                                                                     : m.MaskInPlace(letters, w.length, maskHasFirstLetter);
+        if (!hit) continue;
+        if (!maskPresent) {
+            for (char16_t u : m.foldedMask) present.Add(u);
+            maskPresent = true;
+        }
+        matched = true;
+    }
+    result_str = base::text::ToUtf8(m.text);
     return matched;
 }
 

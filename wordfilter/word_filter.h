@@ -4,6 +4,7 @@
 // A word matches when its letters occur in order with at most `filter_deep`
 // other units between two consecutive letters; letters are UTF-16 units
 // compared ordinally ignoring case (simple upper-case mapping per unit). The
+// mask is removed from each entry exactly (case counts) before matching. The
 // table is searched in order, and each entry is retried on the masked text
 // until it no longer matches.
 //
@@ -26,8 +27,8 @@ public:
     // `result_str` is the trimmed, unmasked text.
     // An empty `replace_str` throws base::ArgumentException before any work. A
     // mask that keeps spelling an entry again (more passes of one entry than
-    // the text has units, plus one) or that would grow the text past
-    // kMaxGrownUnits throws base::InvalidOperationException.
+    // the trimmed `content` has units, plus one) or that would grow the text
+    // past kMaxGrownUnits throws base::InvalidOperationException.
     static bool filter(const std::string& content, std::string& result_str, int filter_deep = 1,
                        bool check_only = false, bool bTrim = true, const std::string& replace_str = "*");
 

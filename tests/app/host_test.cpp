@@ -133,13 +133,10 @@ TEST_F(HostTest, WithoutMirrorTheSwitchedOffLoggerIsQuiet) {
 }
 
 TEST_F(HostTest, ApkPackageOnTheAndroidPlatform) {
-    fs::path staging = dir / "staging";
-    fs::create_directories(staging / "assets/data/scenes");
-    fs::copy_file(fs::path(QORV_SOURCE_DIR) / "examples/demo/data/scenes/Launch.scene.json",
-                  staging / "assets/data/scenes/Launch.scene.json");
-    fs::path apk = dir / "game.apk";
-    std::string zip = "cd " + Quote(staging.string()) + " && zip -q -0 -r " + Quote(apk.string()) + " assets";
-    ASSERT_EQ(std::system(zip.c_str()), 0);
+    // A whole package: on Android the start-up step needs the build
+    // configuration and the script package out of it, and without them it
+    // reports the failure and ends at once.
+    fs::path apk = Pack(kDemo, "demo-package", dir / "game.apk");
     HostRun r = Host("--app " + Quote(apk.string()) + " --platform android --fast --frames 5 --log-console");
     EXPECT_EQ(r.code, 0) << r.err;
     // An apk is a package only for the Android platform.

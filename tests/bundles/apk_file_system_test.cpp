@@ -58,6 +58,12 @@ int64_t ProcessBytesRead() {
     return -1;
 }
 
+bool Warned(const bundles_test::LogCapture& log, const std::string& text) {
+    for (const auto& m : log.others)
+        if (m.find(text) != std::string::npos) return true;
+    return false;
+}
+
 class ApkTest : public ::testing::Test {
 protected:
     std::string Save(const ZipWriter& zw) {
@@ -229,7 +235,7 @@ TEST_F(ApkTest, LocalHeadersAreReadWithoutTheDataAroundThem) {
     EXPECT_LT(read, 64 * 1024) << "bytes read to build the index";
 }
 
-TEST_F(ApkTest, DamagedDirectoryRecordIsNotTrustedFurtherThanTheFile) {
+TEST_F(ApkTest, DirectoryIsWalkedWhateverSizeTheEndRecordDeclares) {
     ZipWriter zw;
     for (int i = 0; i < 20; ++i) zw.AddStored("assets/bundles/d" + std::to_string(i) + ".ab", Pattern(5000));
     const std::vector<uint8_t> good = zw.Build();
@@ -248,21 +254,48 @@ TEST_F(ApkTest, DamagedDirectoryRecordIsNotTrustedFurtherThanTheFile) {
         const char* what;
         uint32_t size, offset;
         size_t indexed;
+        bool logged;  // the declared size disagrees with the directory walked
     } cases[] = {
-        {"well formed", cdSize, cdAt, 20},
-        {"offset 0", cdSize, 0, 0},
-        {"size past the end record", cdSize + 1, cdAt, 0},
-        {"size all ones", 0xFFFFFFFFu, cdAt, 0},
-        {"offset past the end record", cdSize, static_cast<uint32_t>(eocd + 1), 0},
+        {"well formed", cdSize, cdAt, 20, false},
+        {"size one short", cdSize - 1, cdAt, 20, true},
+        {"size one long", cdSize + 1, cdAt, 20, true},
+        {"size 0", 0, cdAt, 20, true},
+        {"size all ones", 0xFFFFFFFFu, cdAt, 20, true},
+        // A local header, not a central one, stands there: nothing to walk.
+        {"offset 0", cdSize, 0, 0, true},
+        {"offset inside the end record", cdSize, static_cast<uint32_t>(eocd + 1), 0, true},
+        {"offset past the file's end", cdSize, 0x7FFFFFF0u, 0, true},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         CountingStream s(patched(c.size, c.offset));
         FileInfoMap index;
+        bundles_test::LogCapture log;
         Utility::GetFileInfosFromAPK(s, "bundles/", index);
-        EXPECT_EQ(index.size(), c.indexed) << c.what;
-        // Never more than the recorded directory, the trail and the local headers.
-        EXPECT_LE(s.bytesRead, static_cast<int64_t>(cdSize) + 64 + 20 * 30 + 4096) << c.what;
+        EXPECT_EQ(index.size(), c.indexed);
+        EXPECT_EQ(Warned(log, "central directory"), c.logged);
+        // Never more than the directory, the trail and the local headers, whatever the record says.
+        EXPECT_LE(s.bytesRead, static_cast<int64_t>(cdSize) + 64 + 20 * 30 + 4096);
     }
+}
+
+TEST_F(ApkTest, DirectoryOfManyEntriesIsWalkedPastAShortDeclaredSize) {
+    // More headers than one read-ahead block holds, and a Zip64 trail after them.
+    ZipWriter zw;
+    for (int i = 0; i < 2000; ++i) zw.AddStored("assets/bundles/some/longer/path/entry_" + std::to_string(i) + ".ab", "x");
+    zw.zip64Directory = true;
+    std::vector<uint8_t> bytes = zw.Build();
+    // The Zip64 record's directory size (at 40 bytes into it) says 10.
+    const size_t zip64At = bytes.size() - 22 - 20 - 56;
+    ASSERT_EQ(bytes[zip64At], 0x50);
+    for (int k = 0; k < 8; ++k) bytes[zip64At + 40 + k] = static_cast<uint8_t>(k == 0 ? 10 : 0);
+    base::MemoryStream s(bytes, false);
+    FileInfoMap index;
+    bundles_test::LogCapture log;
+    Utility::GetFileInfosFromAPK(s, "bundles/", index);
+    EXPECT_EQ(index.size(), 2000u);
+    EXPECT_TRUE(index.Find("some/longer/path/entry_1999.ab"));
+    EXPECT_TRUE(Warned(log, "central directory"));
 }
 
 TEST_F(ApkTest, BasePathFormsAreEqual) {

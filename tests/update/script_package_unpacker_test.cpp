@@ -8,6 +8,7 @@
 
 #include "platform/base/errors.h"
 #include "platform/base/file.h"
+#include "tests/fixtures/zip_writer.h"
 #include "tests/update/zip_build.h"
 
 using update_test::BuildZip;
@@ -211,4 +212,70 @@ TEST_F(UnpackTest, TrailingBackslashesOfTheTargetAreDropped) {
     Unpack(zip, dir_ / "out\\\\");
     EXPECT_EQ(base::file::ReadAllText(dir_ / "out/a.lua"), "A");
     EXPECT_FALSE(std::filesystem::exists(dir_ / "out\\"));
+}
+
+// Strong encryption (general-purpose flag bit 6, with bit 0) cannot be read,
+// and opening such an entry costs memory the zip library never gives back:
+// the entry is refused by name while the entries are listed.
+TEST_F(UnpackTest, StronglyEncryptedEntryIsRefusedBeforeAnythingIsWritten) {
+    for (uint16_t method : {0, 8}) {
+        SCOPED_TRACE(method);
+        ScratchDir root;
+        fixtures::ZipWriter zw;
+        zw.AddStored("good.lua", "ok");
+        fixtures::ZipEntry strong;
+        strong.name = "Logic/Secret.lua";
+        strong.data = fixtures::Bytes("opaque bytes");
+        strong.method = method;
+        strong.flags = 0x41;
+        zw.Add(strong);
+        const std::string zip = root / "p.zip";
+        zw.Save(zip);
+        const std::string target = root / "out";
+        const std::string error = UnpackError(zip, target);
+        EXPECT_NE(error.find("'Logic/Secret.lua'"), std::string::npos) << error;
+        EXPECT_NE(error.find("strong encryption"), std::string::npos) << error;
+        EXPECT_TRUE(FilesUnder(target).empty());
+    }
+}
+
+TEST_F(UnpackTest, OneEntryIsReadWholeWhateverItsMethod) {
+    const std::string big = Binary(70000);
+    const std::string apk = dir_ / "game.apk";
+    BuildZip(apk,
+             {{"assets/bundles/stored.zip", big, ZIP_EM_NONE, ZIP_CM_STORE},
+              {"assets/bundles/deflated.zip", big, ZIP_EM_NONE, ZIP_CM_DEFLATE},
+              {"assets/bundles/Mixed.Zip", "m", ZIP_EM_NONE, ZIP_CM_DEFLATE}},
+             "");
+    struct Case {
+        const char* name;
+        std::string expected;
+    } cases[] = {
+        {"assets/bundles/stored.zip", big},
+        {"assets/bundles/deflated.zip", big},
+        {"assets/bundles/mixed.zip", "m"},  // names compare ignoring case, as in the package index
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto in = ScriptPackageUnpacker::OpenEntry(apk, c.name);
+        const std::vector<uint8_t> bytes = in->ReadToEnd();
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), c.expected);
+    }
+    EXPECT_THROW(ScriptPackageUnpacker::OpenEntry(apk, "assets/bundles/zel.zip"), base::FileNotFoundException);
+    EXPECT_THROW(ScriptPackageUnpacker::OpenEntry(dir_ / "missing.apk", "a"), base::FileNotFoundException);
+
+    fixtures::ZipWriter zw;
+    fixtures::ZipEntry strong;
+    strong.name = "assets/bundles/zel.zip";
+    strong.data = fixtures::Bytes("opaque bytes");
+    strong.flags = 0x41;
+    zw.Add(strong);
+    const std::string strongApk = dir_ / "strong.apk";
+    zw.Save(strongApk);
+    try {
+        ScriptPackageUnpacker::OpenEntry(strongApk, "assets/bundles/zel.zip");
+        ADD_FAILURE() << "opened";
+    } catch (const base::IOException& e) {
+        EXPECT_NE(std::string(e.what()).find("strong encryption"), std::string::npos) << e.what();
+    }
 }

@@ -43,22 +43,28 @@ enum class Template { Prefab, TextAsset, Missing };
 
 class ConfirmTest : public ::testing::Test {
 protected:
-    void Boot(Template kind, engine::RuntimePlatform platform = engine::RuntimePlatform::LinuxPlayer) {
+    // `withConfig` false leaves the build configuration out of the catalogue,
+    // so the facade refuses its load.
+    void Boot(Template kind, engine::RuntimePlatform platform = engine::RuntimePlatform::LinuxPlayer,
+              bool withConfig = true) {
         const std::string project = dir_ / "project";
         base::file::CreateDirectories(project + "/assets/_Resource/Panel");
         base::file::CreateDirectories(project + "/data/scenes");
         base::file::WriteAllText(project + "/data/scenes/Launch.scene.json", kScene);
         base::file::CreateDirectories(project + "/assets/_Resource/Config");
         base::file::WriteAllText(project + "/assets/_Resource/Config/BuildConfig.txt", R"({"appVer":"1","resVer":"2"})");
-        std::string assets = R"("Assets/_Resource/Config/BuildConfig.txt")";
+        std::vector<std::string> assets;
+        if (withConfig) assets.push_back(R"("Assets/_Resource/Config/BuildConfig.txt")");
         if (kind != Template::Missing) {
             base::file::WriteAllText(project + "/assets/_Resource/Panel/UpdateConfirmPanel.prefab", kPanel);
-            assets += kind == Template::Prefab
-                          ? R"(, "Assets/_Resource/Panel/UpdateConfirmPanel.prefab")"
-                          : R"(, {"path": "Assets/_Resource/Panel/UpdateConfirmPanel.prefab", "type": "text"})";
+            assets.push_back(kind == Template::Prefab
+                                 ? R"("Assets/_Resource/Panel/UpdateConfirmPanel.prefab")"
+                                 : R"({"path": "Assets/_Resource/Panel/UpdateConfirmPanel.prefab", "type": "text"})");
         }
+        std::string listed;
+        for (const std::string& a : assets) listed += (listed.empty() ? "" : ", ") + a;
         base::file::WriteAllText(project + "/bundles.json",
-                                 R"({"bundles": [{"name": "ui.ab", "assets": [)" + assets + "]}]}");
+                                 R"({"bundles": [{"name": "ui.ab", "assets": [)" + listed + "]}]}");
         ASSERT_TRUE(update_test::Shell(std::string("'") + QORV_PACK_PATH + "' '" + project + "' '" + (dir_ / "out") +
                                      "' > /dev/null"));
 
@@ -110,6 +116,15 @@ protected:
         if (!button) return false;
         button->Press();
         return true;
+    }
+    // As at start-up: the build configuration comes through the resource manager.
+    void LinkBuildConfigToTheFacade() {
+        AppFramework::Util::loadAssetLink() = [this](const std::string& path,
+                                                     std::function<void(engine::Object*)> onLoaded) {
+            res_->LoadAsset(
+                path, [onLoaded](const auto& objs) { onLoaded(objs.empty() ? nullptr : objs.front().get()); },
+                std::nullopt, 0);
+        };
     }
     UpdateConfirmManager::AnswerCallback Record() {
         return [this](const std::string& a) { answers_.push_back(a); };
@@ -254,13 +269,7 @@ TEST_F(ConfirmTest, FailedUnpackAsksAndEachAnswerDoesWhatItSays) {
     for (const std::string answer : {"Quit", "OK"}) {
         SCOPED_TRACE(answer);
         Boot(Template::Prefab, engine::RuntimePlatform::IPhonePlayer);
-        // As at start-up: the build configuration comes through the resource manager.
-        AppFramework::Util::loadAssetLink() = [this](const std::string& path,
-                                                     std::function<void(engine::Object*)> onLoaded) {
-            res_->LoadAsset(
-                path, [onLoaded](const auto& objs) { onLoaded(objs.empty() ? nullptr : objs.front().get()); },
-                std::nullopt, 0);
-        };
+        LinkBuildConfigToTheFacade();
         const std::string zip = dir_ / "out/StreamingAssets/bundles/zel.zip";
         const std::string password = AppFramework::AppConst::LuaPackFixPassWorld();
         update_test::BuildZip(zip, {{"Main.lua", "ok"}, {"../evil.lua", "evil"}}, password);
@@ -290,6 +299,54 @@ TEST_F(ConfirmTest, FailedUnpackAsksAndEachAnswerDoesWhatItSays) {
             EXPECT_EQ(exits, 0);
         }
         EXPECT_FALSE(base::file::Exists(dir_ / "persist/LuaScripts/evil.lua"));
+        TearDown();
+        errors_.clear();
+    }
+}
+
+// A build configuration that the facade refuses (it is not in the catalogue)
+// is known at once: the same dialog asks at once, with a text naming it, and
+// the same two answers hold.
+TEST_F(ConfirmTest, RefusedBuildConfigurationAsksAtOnce) {
+    const std::string text = "构建配置加载失败：Assets/_Resource/Config/BuildConfig.txt，请重试";
+    for (const std::string answer : {"Quit", "OK"}) {
+        SCOPED_TRACE(answer);
+        Boot(Template::Prefab, engine::RuntimePlatform::IPhonePlayer, false);
+        LinkBuildConfigToTheFacade();
+        update_test::BuildZip(dir_ / "out/StreamingAssets/bundles/zel.zip", {{"Main.lua", "ok"}},
+                              AppFramework::AppConst::LuaPackFixPassWorld());
+        helper_ = engine::GameObject::Find("Application")->AddComponent<UpdateManagrHelper>();
+        helper_->set__UpdateConfirmManager(std::make_unique<UpdateConfirmManager>(res_));
+        int exits = 0;
+        helper_->onUpdateExit().Add([&] { ++exits; });
+        Frames(10);  // a sixth of a second, far below the wait for an answer
+        ASSERT_TRUE(Dialog()->_confirmGamejj);
+        EXPECT_EQ(Label("biaoti"), "错误提示");
+        EXPECT_EQ(Label("Text"), text);
+        auto reports = [this] {
+            int n = 0;
+            for (const auto& e : errors_)
+                n += e.find("the build configuration \"Assets/_Resource/Config/BuildConfig.txt\" could not be loaded") !=
+                     std::string::npos;
+            return n;
+        };
+        EXPECT_EQ(reports(), 1);
+
+        ASSERT_TRUE(Press(answer.c_str()));
+        Frames(10);
+        EXPECT_EQ(exits, 0);
+        EXPECT_FALSE(base::file::DirectoryExists(dir_ / "persist/LuaScripts/lua"));
+        EXPECT_EQ(engine::Prefs::GetString(UpdateManagrHelper::APP_VERSION_KEY, "none"), "none");
+        if (answer == "Quit") {
+            // Tried again, refused again, asked again.
+            EXPECT_EQ(reports(), 2);
+            ASSERT_TRUE(Dialog()->_confirmGamejj);
+            EXPECT_EQ(Label("Text"), text);
+            EXPECT_FALSE(player_->quitRequested());
+        } else {
+            EXPECT_TRUE(player_->quitRequested());
+            EXPECT_EQ(player_->exitCode(), 0);
+        }
         TearDown();
         errors_.clear();
     }

@@ -50,21 +50,28 @@ struct LoadRequest {
     std::string path;
     std::function<void(engine::Object*)> onLoaded;
 };
-std::vector<LoadRequest>* g_requests = nullptr;
-std::function<void()>* g_afterDelivery = nullptr;
 
 class FakeResourceLayer : public engine::GameBehaviour {
 public:
     std::unique_ptr<engine::TextAsset> config;  // null: the load fails and never calls back
+    std::vector<LoadRequest>* requests = nullptr;
+    std::function<void()>* afterDelivery = nullptr;
     void Update() override {
         std::vector<LoadRequest> now;
-        now.swap(*g_requests);
+        now.swap(*requests);
         for (auto& r : now) {
             if (!config) continue;
             r.onLoaded(config.get());
-            if (g_afterDelivery && *g_afterDelivery) (*g_afterDelivery)();
+            if (*afterDelivery) (*afterDelivery)();
         }
     }
+};
+
+// How the resource layer answers a load of the build configuration.
+enum class Link {
+    Delivers,  // queued, delivered in the layer's next Update
+    Refuses,   // answered at once without an asset, as an unlisted path is
+    Missing,   // no resource layer installed the link
 };
 
 class HelperTest : public ::testing::Test {
@@ -80,13 +87,11 @@ protected:
         AppFramework::AppConst::ResetForTests();
         AppFramework::GameManager::links() = {};
         UpdateManagrHelper::buildConfigTimeout = 15.0f;
-        g_requests = nullptr;
-        g_afterDelivery = nullptr;
     }
 
     // Android: the package is an apk holding assets/bundles/zel.zip.
     void Boot(engine::RuntimePlatform platform, std::optional<std::string> resVer = "1",
-              const char* scene = kScene) {
+              const char* scene = kScene, Link link = Link::Delivers) {
         Reset();
         engine::PlayerConfig config;
         config.application.platform = platform;
@@ -100,13 +105,19 @@ protected:
             if (t == engine::LogType::Error || t == engine::LogType::Exception) errors_.push_back(m);
         });
 
-        g_requests = &requests_;
-        g_afterDelivery = &afterDelivery_;
-        Util::loadAssetLink() = [](const std::string& path, std::function<void(engine::Object*)> onLoaded) {
-            g_requests->push_back({path, std::move(onLoaded)});
-        };
+        if (link == Link::Delivers) {
+            Util::loadAssetLink() = [this](const std::string& path, std::function<void(engine::Object*)> onLoaded) {
+                requests_.push_back({path, std::move(onLoaded)});
+            };
+        } else if (link == Link::Refuses) {
+            Util::loadAssetLink() = [](const std::string&, std::function<void(engine::Object*)> onLoaded) {
+                onLoaded(nullptr);
+            };
+        }
         engine::GameObject* res = engine::GameObject::Create("Resources");
         layer_ = res->AddComponent<FakeResourceLayer>();
+        layer_->requests = &requests_;
+        layer_->afterDelivery = &afterDelivery_;
         if (resVer) {
             std::string json = R"({"appVer":"1.0.0","resVer":")" + *resVer + R"("})";
             layer_->config = std::make_unique<engine::TextAsset>(UpdateManagrHelper::_versionTextUrl,
@@ -120,15 +131,16 @@ protected:
         helper_->onUpdateExit().Add([this] { ++exits_; });
     }
 
-    // The script package in the package (Android: inside the apk).
-    void PutPackage(const std::vector<ZipItem>& items) {
+    // The script package in the package (Android: inside the apk, stored
+    // unless `deflatedInApk`).
+    void PutPackage(const std::vector<ZipItem>& items, bool deflatedInApk = false) {
         const std::string zip = D() / "zel-src.zip";
         BuildZip(zip, items, AppFramework::AppConst::LuaPackFixPassWorld());
         if (engine::Application::platform() == engine::RuntimePlatform::Android) {
             const std::string bytes = std::string(reinterpret_cast<const char*>(base::file::ReadAllBytes(zip).data()),
                                                   static_cast<size_t>(base::file::Length(zip)));
             BuildZip(D() / "app.apk",
-                     {{"assets/bundles/zel.zip", bytes, ZIP_EM_NONE, ZIP_CM_STORE},
+                     {{"assets/bundles/zel.zip", bytes, ZIP_EM_NONE, deflatedInApk ? ZIP_CM_DEFLATE : ZIP_CM_STORE},
                       {"assets/bundles/_build", "", ZIP_EM_NONE, ZIP_CM_STORE}},
                      "");
         } else {
@@ -273,7 +285,7 @@ TEST_F(HelperTest, FailedUnpackKeepsTheStoredVersionAndDoesNotHangSilently) {
     } cases[] = {
         {"entry outside the folder", "2", {{"Main.lua", "ok"}, {"../evil.lua", "evil"}}, "bad entry name", false},
         {"wrong password", "2", {}, "wrong password", true},
-        {"no build configuration", std::nullopt, {{"Main.lua", "ok"}}, "did not load", true},
+        {"no build configuration", std::nullopt, {{"Main.lua", "ok"}}, "could not be loaded: no answer within 1 s", true},
         // Same version, folder missing: a partial folder left behind would
         // make the next launch skip the unpack and start without scripts.
         {"damaged entry, same version", "1", {{"Main.lua", "ok"}, {"../evil.lua", "evil"}}, "bad entry name", false},
@@ -314,6 +326,52 @@ TEST_F(HelperTest, FailedUnpackKeepsTheStoredVersionAndDoesNotHangSilently) {
         // No resource manager to show the unpack-error dialog with: it ends.
         EXPECT_TRUE(player_->quitRequested());
         EXPECT_EQ(player_->exitCode(), 1);
+        player_.reset();
+        dirp_ = std::make_unique<ScratchDir>();
+        errors_.clear();
+    }
+}
+
+TEST_F(HelperTest, PackageCompressedInsideTheApkIsCopiedOutAndUnpacked) {
+    Boot(engine::RuntimePlatform::Android, "1");
+    PutPackage({{"Main.lua", "function Main() end\n"}, {"Logic/Game.lua", "Game = {}\n"}}, true);
+    AddHelper();
+    Frame();
+    EXPECT_EQ(base::file::ReadAllText(Scripts() + "/Logic/Game.lua"), "Game = {}\n");
+    Frame();
+    EXPECT_EQ(exits_, 1);
+    EXPECT_EQ(engine::Prefs::GetString(UpdateManagrHelper::APP_VERSION_KEY), "1");
+    EXPECT_TRUE(errors_.empty()) << errors_.front();
+}
+
+TEST_F(HelperTest, RefusedBuildConfigurationIsReportedAtOnce) {
+    struct Case {
+        const char* name;
+        Link link;
+        const char* why;
+    } cases[] = {
+        {"refused by the resource layer", Link::Refuses, "the load was refused"},
+        {"no resource layer", Link::Missing, "no resource layer"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Boot(engine::RuntimePlatform::Android, "2", kScene, c.link);
+        PutPackage({{"Main.lua", "ok"}});
+        engine::Prefs::SetString(UpdateManagrHelper::APP_VERSION_KEY, "1");
+        AddHelper();
+        Frame();  // Start asks; the answer is known in the same frame
+        std::string report;
+        for (const auto& e : errors_)
+            if (report.empty() && e.find("could not be loaded") != std::string::npos) report = e;
+        EXPECT_NE(report.find("the build configuration \"Assets/_Resource/Config/BuildConfig.txt\""), std::string::npos)
+            << report;
+        EXPECT_NE(report.find(c.why), std::string::npos) << report;
+        // No resource manager to show the error dialog with: it ends at once.
+        EXPECT_TRUE(player_->quitRequested());
+        EXPECT_EQ(player_->exitCode(), 1);
+        EXPECT_EQ(exits_, 0);
+        EXPECT_EQ(engine::Prefs::GetString(UpdateManagrHelper::APP_VERSION_KEY), "1");
+        EXPECT_FALSE(base::file::DirectoryExists(Scripts()));
         player_.reset();
         dirp_ = std::make_unique<ScratchDir>();
         errors_.clear();

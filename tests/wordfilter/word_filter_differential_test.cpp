@@ -140,6 +140,11 @@ TEST_F(WordFilterDifferentialTest, LongRepetitiveTexts) {
         {"mask inside the entry", {"a*b"}, "ab", 1500, 1, "*"},
         {"two-unit mask", {"a"}, "a", 1500, 1, "##"},
         {"two-unit mask with gaps", {"ab"}, "ab.", 1000, 1, "##"},
+        // Later entries search, and span, the masks that earlier ones wrote.
+        {"two-unit mask, entries over earlier masks", {"a", "cb", "b#c", "c"}, "abxcb", 600, 2, "##"},
+        // The second entry spells itself in every mask: the pass cap counts
+        // the 200 units given, not the 400 the first entry grew them to.
+        {"pass cap on a grown text", {"a", "#"}, "a", 200, 1, "##"},
         // The mask holds the word's first letter: the next pass finds it in
         // the masked stretch and stops there (deep 1) or keeps going (deep 9).
         {"mask holds the first letter", {"#a"}, "#a", 1000, 1, "#*"},

@@ -124,7 +124,9 @@ TEST_F(WordFilterTest, MatchesAndMasks) {
         {"table order", {"ab", "bc"}, "abc", 1, false, true, "*", true, "**c"},
         {"check only", ab, " ab ", 1, true, true, "*", true, "ab"},
         {"check only miss", ab, " a ", 1, true, true, "*", false, "a"},
-        {"mask equal to entry ignoring case", {"X"}, "xXx", 1, false, true, "x", false, "xXx"},
+        // The mask is removed from an entry exactly; letters still match ignoring case.
+        {"mask removed exactly", {"fox"}, "fox", 1, false, true, "X", true, "XXX"},
+        {"mask removed exactly, capitals", {"fXox"}, "FOOX", 1, false, true, "X", true, "XXXX"},
         {"one letter masks every occurrence", {"管"}, "管理管", 1, false, true, "*", true, "*理*"},
         {"empty entries never match", {"", ""}, "ab", 1, false, true, "*", false, "ab"},
         {"empty text", ab, " \t ", 1, false, true, "*", false, ""},
@@ -157,12 +159,35 @@ TEST_F(WordFilterTest, BadMasksFail) {
     EXPECT_THROW(WordFilter::filter("ab", result, 1, false, true, ""), base::ArgumentException);
     EXPECT_EQ(result, "kept");
 
-    // A mask that spells the entry again would loop for ever.
-    WordFilter::SetFilters({"ab"});
-    EXPECT_THROW(WordFilter::filter("ab", result, 1, false, true, "ba"), base::InvalidOperationException);
-    // A mask whose stretch doubles on every pass would exhaust memory.
-    EXPECT_THROW(WordFilter::filter("ab" + std::string(40, 'b'), result, INT_MAX, false, true, "aa"),
-                 base::InvalidOperationException);
+    const std::string longMask(1000, '#');
+    struct Throwing {
+        const char* name;
+        std::vector<std::string> table;
+        std::string content;
+        int deep;
+        std::string mask;
+        const char* message;
+    };
+    const std::vector<Throwing> cases = {
+        {"mask spells the entry again", {"ab"}, "ab", 1, "ba", "keeps spelling"},
+        // "X" keeps its letter (the mask "x" differs in case) and matches every mask written.
+        {"mask equal to the entry ignoring case", {"X"}, "xXx", 1, "x", "after 4 passes"},
+        {"stretch doubles on every pass", {"ab"}, "ab" + std::string(40, 'b'), INT_MAX, "aa", "longer than"},
+        // The first entry grows 60 units to 60,000; the second then spells
+        // itself again on every pass. Its passes are counted against the 60
+        // units given, not the 60,000 the text has grown to.
+        {"passes bounded by the text as given", {"a", "#"}, std::string(60, 'a'), 1, longMask, "after 61 passes"},
+    };
+    for (const Throwing& c : cases) {
+        SCOPED_TRACE(c.name);
+        WordFilter::SetFilters(c.table);
+        try {
+            WordFilter::filter(c.content, result, c.deep, false, true, c.mask);
+            ADD_FAILURE() << "no exception";
+        } catch (const base::InvalidOperationException& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+    }
 }
 
 TEST_F(WordFilterTest, TableFileKeepsOrderAndEmptyLines) {

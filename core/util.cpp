@@ -270,7 +270,9 @@ int64_t Util::Long(const script::Value& o) {
 }
 
 int Util::Random(int min, int max) {
-    if (max <= min) throw base::ArgumentOutOfRangeException("Random: max must be greater than min.");
+    if (max < min) throw base::ArgumentOutOfRangeException("Random: max must not be less than min.");
+    // An empty range [a, a) gives a, as the float form does for [a, a].
+    if (max == min) return min;
     std::uniform_int_distribution<int64_t> d(min, static_cast<int64_t>(max) - 1);
     return static_cast<int>(d(Rng()));
 }

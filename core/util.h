@@ -52,7 +52,8 @@ public:
     static int32_t Int(const script::Value& o);
     static float Float(const script::Value& o);
     static int64_t Long(const script::Value& o);
-    // min <= r < max; max <= min throws base::ArgumentOutOfRangeException.
+    // min <= r < max, and min when they are equal; max < min throws
+    // base::ArgumentOutOfRangeException.
     static int Random(int min, int max);
     static float Random(float min, float max);  // min <= r <= max
     static std::string Uid(const std::string& uid);

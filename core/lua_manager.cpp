@@ -9,6 +9,8 @@ void RegisterCoreBindings();
 
 namespace AppFramework {
 
+// No teardown callback: GameManager's calls the scripts and closes the
+// runtime. Freeing the component closes it when nothing else did.
 LuaManager::~LuaManager() { Close(); }
 
 int LuaManager::LuaOpen_Socket_Core(lua_State* L) { return script::native::OpenSocketCore(L); }
@@ -104,6 +106,5 @@ void LuaManager::Close() {
     loader.reset();
 }
 
-void LuaManager::OnDestroy() { Close(); }
 
 }  // namespace AppFramework

@@ -6,8 +6,12 @@
 //
 // Start-up (GameManager's routine) calls BindLuaInterface() then InitStart(),
 // then DoFile("Logic/Game") and Util::CallMethod("Game", "OnInitOK").
-// Teardown calls Close() (safe before start, more than once, and from inside
-// a script call: the state itself closes when that call returns).
+// GameManager's teardown calls the scripts' NetClientLua.Destroy and then
+// Close(); this manager has no teardown callback of its own, so the runtime is
+// still open for those last calls when the "Application" object goes. Close()
+// is safe before start, more than once, and from inside a script call (the
+// state itself closes when that call returns); freeing the manager closes a
+// runtime nobody closed.
 #include <memory>
 #include <optional>
 #include <string>
@@ -50,8 +54,6 @@ public:
     void Close();
 
     static int LuaOpen_Socket_Core(lua_State* L);
-
-    void OnDestroy() override;
 };
 
 }  // namespace AppFramework

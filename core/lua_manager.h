@@ -12,6 +12,12 @@
 // is safe before start, more than once, and from inside a script call (the
 // state itself closes when that call returns); freeing the manager closes a
 // runtime nobody closed.
+//
+// While its runtime is open, this manager is the engine's script heap
+// (engine::ScriptHeap, read by the memory policy): the meter reads the Lua
+// heap in bytes without collecting, and a collection of either strength is a
+// full Lua collection. Close() uninstalls both before the state goes, so the
+// policy never reaches a closed state; the heap then reads 0 again.
 #include <memory>
 #include <optional>
 #include <string>
@@ -54,6 +60,10 @@ public:
     void Close();
 
     static int LuaOpen_Socket_Core(lua_State* L);
+
+private:
+    void InstallScriptHeap();
+    void UninstallScriptHeap();
 };
 
 }  // namespace AppFramework

@@ -20,8 +20,8 @@ const LuaManager*& ScriptHeapOwner() {
 }
 }  // namespace
 
-// No teardown callback: GameManager's calls the scripts and closes the
-// runtime. Freeing the component closes it when nothing else did.
+// No teardown callback: GameManager's teardown makes the scripts' last calls
+// and closes the runtime. Freeing the component closes it when nothing did.
 LuaManager::~LuaManager() { Close(); }
 
 int LuaManager::LuaOpen_Socket_Core(lua_State* L) { return script::native::OpenSocketCore(L); }
@@ -140,6 +140,5 @@ void LuaManager::Close() {
     lua.reset();
     loader.reset();
 }
-
 
 }  // namespace AppFramework

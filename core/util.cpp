@@ -363,7 +363,8 @@ void Util::LoadBuildConfig(const std::string& configPath, std::function<void(con
 
 namespace {
 // The reflected access on a resolved target (an object or a class's static
-// side): `record` is the member's property entry, null when there is none.
+// side): `record` is the member's property entry, null when there is none;
+// a class's constants (enum values) have none and still read.
 template <class Get, class Call>
 script::Value AccessMember(int bindingFlags, const script::PropertyInfo* record, bool readWithoutRecord, Get get,
                            Call call) {

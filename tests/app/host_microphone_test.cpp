@@ -22,9 +22,12 @@ std::string Quote(const std::string& s) {
     return q + "'";
 }
 
-// A scene whose recorder listens at creation and reports the microphone it found.
+// A template-made recorder (fields set from the scene) listens at creation
+// and reports the microphone it found.
 const char* kScene = R"({"name": "Launch", "objects": [
-  {"name": "Ear", "components": [{"type": "engine.AudioSource"}, {"type": "AudioRecorder"}]}]})";
+  {"name": "Ear", "components": [
+    {"type": "engine.AudioSource", "fields": {"volume": 0.5, "loop": false, "rolloffMode": 1}},
+    {"type": "AudioRecorder", "fields": {"noiseMin": 0.2, "timeForRecording": 5}}]}]})";
 
 class HostMicrophoneTest : public ::testing::Test {
 protected:

@@ -244,6 +244,27 @@ protected:
     script::Runtime rt;
 };
 
+TEST_F(SoundManagerBindTest, PrefsForScripts) {
+    auto r = Run(
+        "Prefs.SetInt('level', 7)\n"
+        "Prefs.SetFloat('volume', 0.5)\n"
+        "Prefs.SetString('name', 'Mimi')\n"
+        "local had = Prefs.HasKey('name')\n"
+        "Prefs.DeleteKey('name')\n"
+        "return Prefs.GetInt('level'), Prefs.GetFloat('volume'), Prefs.GetString('name', 'none'), had, "
+        "Prefs.HasKey('name'), Prefs.GetInt('missing', 3), Prefs.GetFloat('level', 2), Prefs.Save()");
+    ASSERT_EQ(r.size(), 8u);
+    EXPECT_EQ(r[0].ToInt64(), 7);
+    EXPECT_EQ(r[1].ToDouble(), 0.5);
+    EXPECT_EQ(r[2].AsString(), "none");
+    EXPECT_TRUE(r[3].AsBool());
+    EXPECT_FALSE(r[4].AsBool());
+    EXPECT_EQ(r[5].ToInt64(), 3);
+    EXPECT_EQ(r[6].ToDouble(), 2.0);  // another type under the key: the default
+    EXPECT_TRUE(r[7].AsBool());
+    EXPECT_EQ(engine::Prefs::GetInt("level"), 7);
+}
+
 TEST_F(SoundManagerBindTest, ScriptsReachThePublicMembersAndPrefs) {
     auto r = Run(
         "Prefs.SetInt('AppFramework_SoundEffect', 0)\n"

@@ -50,6 +50,12 @@ AudioClip* AudioClip::Create(std::string name, int lengthSamples, int channels, 
     return Clips().back().get();
 }
 
+void AudioClip::ResetForTests() {
+    auto all = std::move(Clips());
+    Clips().clear();
+    all.clear();  // their Refs test null from here on
+}
+
 std::unique_ptr<AudioClip> AudioClip::FromAsset(std::string path, std::vector<uint8_t> bytes) {
     DecodedAudio d;
     try {

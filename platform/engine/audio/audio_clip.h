@@ -39,6 +39,9 @@ public:
     std::span<float> data() { return data_; }
     std::span<const float> data() const { return data_; }
 
+    // Destroys every clip made by Create (bundle clips stay with their bundles).
+    static void ResetForTests();
+
     // Takes decoded samples (frames * channels values; checked by the caller).
     AudioClip(std::string path, std::vector<uint8_t> bytes, int frames, int channels, int frequency,
               std::vector<float> samples);

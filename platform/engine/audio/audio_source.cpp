@@ -207,6 +207,7 @@ void AudioSystem::ResetForTests() {
     Microphone::RemoveAllDevices();
     S().listenerVolume = 1;
     S().listenerPaused = false;
+    AudioClip::ResetForTests();
 }
 
 }  // namespace engine

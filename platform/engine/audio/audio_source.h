@@ -121,7 +121,7 @@ struct AudioSystem {
     // Live sources, creation order.
     static const std::vector<AudioSource*>& sources();
     // Listener settings back to their defaults, microphones removed and
-    // their recordings ended.
+    // their recordings ended, created clips destroyed.
     static void ResetForTests();
 };
 

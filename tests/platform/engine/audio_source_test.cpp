@@ -221,8 +221,12 @@ TEST_F(MicrophoneTest, CaptureFollowsFrameTimeWithoutDrift) {
     EXPECT_EQ(buf->samples(), 441000);
     EXPECT_EQ(buf->channels(), 1);
     EXPECT_TRUE(engine::Microphone::IsRecording("Mic"));
+    AudioSource* s = NewSource();
+    s->set_clip(AudioClip::Create("long", 441000, 1, 44100, false));
+    s->Play();
     Frames(180);
     EXPECT_EQ(engine::Microphone::GetPosition(std::nullopt), 132300);
+    EXPECT_EQ(s->timeSamples(), 132300);  // sources count the same way
     std::vector<float> head(3);
     buf->GetData(head, 0);
     EXPECT_EQ(head, (std::vector<float>{-0.5f, 0.5f, -0.5f}));

@@ -1,13 +1,15 @@
 #include "app/bindings.h"
 
 #include "core/game_main.h"
+#include "media/bind.h"
+#include "services/bind.h"
 
-// Each folder's bind.cpp defines one of these (idempotent).
+// Each folder's bind.cpp defines one of these (idempotent); folders with a
+// bind.h are declared there.
 void RegisterCoreBindings();
 void RegisterLoggingBindings();
 void RegisterResourcesBindings();
 void RegisterUpdateBindings();
-void RegisterServicesBindings();
 void RegisterWordfilterBindings();
 
 namespace qorv_host {
@@ -22,6 +24,7 @@ void RegisterAllBindings() {
     RegisterResourcesBindings();
     RegisterUpdateBindings();
     RegisterServicesBindings();
+    RegisterMediaBindings();
     RegisterWordfilterBindings();
 }
 

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/bindings.h"
+#include "app/file_microphone.h"
 #include "app/host_options.h"
 #include "app/package.h"
 #include "core/app_const.h"
@@ -107,6 +108,15 @@ int main(int argc, char** argv) {
         return Fail(std::string("cannot create the data folders: ") + e.what());
     }
     if (g_stop) return 0;
+
+    // Without --microphone there is no device at all.
+    if (!options.microphone.empty()) {
+        try {
+            engine::Microphone::InstallDevice(qorv_host::FileMicrophone(options.microphone));
+        } catch (const std::exception& e) {
+            return Fail("cannot use --microphone " + options.microphone + ": " + e.what());
+        }
+    }
 
     const int fps = options.fps.value_or(AppFramework::AppConst::GameFrameRate);
     engine::PlayerConfig config;

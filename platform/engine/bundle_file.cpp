@@ -8,6 +8,7 @@
 #include "platform/base/path.h"
 #include "platform/base/text.h"
 #include "platform/base/text_reader.h"
+#include "platform/engine/audio/audio_clip.h"
 #include "platform/engine/log.h"
 
 namespace engine {
@@ -269,10 +270,14 @@ Asset* AssetBundle::LoadAsset(std::string_view assetPath) {
         return nullptr;
     }
     std::unique_ptr<Asset> a;
-    if (e->type == AssetType::Text)
+    if (e->type == AssetType::Text) {
         a = std::make_unique<TextAsset>(e->name, std::move(bytes));
-    else
+    } else if (e->type == AssetType::Audio) {
+        a = AudioClip::FromAsset(e->name, std::move(bytes));  // decoded now; null (logged) when unreadable
+        if (!a) return nullptr;
+    } else {
         a = std::make_unique<Asset>(e->name, e->type, std::move(bytes));
+    }
     Asset* p = a.get();
     if (it != loaded_.end()) {
         it->second = std::move(a);  // the earlier one was destroyed

@@ -5,6 +5,7 @@
 
 #include "platform/base/errors.h"
 #include "platform/engine/async_operation.h"
+#include "platform/engine/audio/audio_source.h"
 #include "platform/engine/class_registry.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
@@ -638,6 +639,7 @@ void Player::Frame(double dt) {
     step_ = FrameStep::Update;
     RunList(lists_[1], [](Component* c) { c->Update(); });
     RunHandlers(FrameStep::Update);
+    Guard([&] { AudioSystem::Advance(t.unscaledDeltaTime); });  // sound and microphones follow the unscaled frame time
 
     // 6. routines, then invokes
     step_ = FrameStep::Routines;

@@ -8,7 +8,8 @@ using Json = nlohmann::json;
 // Keeps object members in the order of the text (Json sorts them by key).
 using OrderedJson = nlohmann::ordered_json;
 
-// Both throw FormatException naming the byte position of the fault. Parsing
+// Both throw FormatException for every fault of the text, a number out of
+// range ("1e400") included; a syntax error names its byte position. Parsing
 // itself does not recurse, so any nesting depth parses (and frees) safely;
 // code walking the result recursively must bound the depth it accepts.
 Json ParseJson(std::string_view text);

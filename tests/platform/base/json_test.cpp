@@ -16,8 +16,14 @@ TEST(JsonTest, ParseAndReportPosition) {
     } catch (const FormatException& e) {
         EXPECT_NE(std::string(e.what()).find("byte 9"), std::string::npos) << e.what();
     }
-    EXPECT_THROW(ParseJson(""), FormatException);
-    EXPECT_THROW(ParseJson("\"\xff\""), FormatException);
+    // Every fault of the text is a FormatException, whichever stage of the
+    // parser finds it (a number out of range is not a syntax error there).
+    for (const char* bad : {"", "\"\xff\"", "1e400", "-1e400", "[1, 2e999]", "{\"a\": 1E+400}", "[1] x"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_THROW(ParseJson(bad), FormatException);
+        EXPECT_THROW(ParseOrderedJson(bad), FormatException);
+    }
+    EXPECT_EQ(ParseJson("1e308").get<double>(), 1e308);
 }
 
 TEST(JsonTest, OrderedParseKeepsTextOrderAndDeepNestingIsSafe) {

@@ -15,8 +15,11 @@ using OrderedJson = nlohmann::ordered_json;
 Json ParseJson(std::string_view text);
 OrderedJson ParseOrderedJson(std::string_view text);
 
+// Nesting that readers which build or walk a value recursively accept by default.
+inline constexpr int kMaxJsonDepth = 256;
+
 // An ordered value as a Json value; a value nested deeper than `maxDepth`
 // throws FormatException.
-Json ToJson(const OrderedJson& value, int maxDepth = 256);
+Json ToJson(const OrderedJson& value, int maxDepth = kMaxJsonDepth);
 
 }  // namespace base

@@ -58,14 +58,8 @@ public:
         return dom_.parse_error(at, token, e);  // throws e
     }
 
-    bool tooDeep() const { return tooDeep_; }
-
 private:
-    bool Enter() {
-        if (++depth_ <= base::kMaxJsonDepth) return true;
-        tooDeep_ = true;
-        return false;
-    }
+    bool Enter() { return ++depth_ <= base::kMaxJsonDepth; }
     bool Leave() {
         --depth_;
         return true;
@@ -73,7 +67,6 @@ private:
 
     nlohmann::detail::json_sax_dom_parser<base::Json> dom_;
     int depth_ = 0;
-    bool tooDeep_ = false;
 };
 
 // Whether `v` nests deeper than `left` more levels; recurses at most that far.
@@ -196,10 +189,9 @@ std::optional<base::Json> Utility::LoadObjectFromFile(FileSystem& fs, const File
     } catch (const base::Json::exception& e) {
         throw base::FormatException(std::string("Bad object file: ") + e.what());
     }
-    if (builder.tooDeep())
-        throw base::FormatException("Bad object file: nested deeper than " + std::to_string(base::kMaxJsonDepth) +
-                                    " levels");
-    throw base::FormatException("Bad object file");
+    // Every other fault throws above: the builder stops the read only at the cap.
+    throw base::FormatException("Bad object file: nested deeper than " + std::to_string(base::kMaxJsonDepth) +
+                                " levels");
 }
 
 void Utility::DeleteObject(FileSystem& fs, const FileLocator& fl) {

@@ -422,6 +422,17 @@ def regressions():
     r["script_package"] = {
         "strong_encryption": zip_archive([(b"Main.lua", b"print(1)", {"password": SEED_PASSWORD, "flags": 0x40})]),
     }
+    # The PNG reader allocated what a chunk length or the header claimed before
+    # reading the bytes behind it: 2 GB for a few dozen bytes.
+    def chunk(kind, data, length=None):
+        n = len(data) if length is None else length
+        return struct.pack(">I", n) + kind + data + struct.pack(">I", crc(kind + data))
+    header = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 1, 1, 8, 6, 0, 0, 0))
+    r["png"] = {
+        "text_longer_than_file": header + chunk(b"tEXt", b"k\x00v", 0x7F000000),
+        "pixels_without_data": b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 23000, 23000, 8, 6, 0, 0, 0))
+        + chunk(b"IDAT", zlib.compress(b"\x00" * 5)) + chunk(b"IEND", b""),
+    }
     # Section names were lower-cased again for every header: quadratic.
     r["ini"] = {"many_sections": b"".join(b"[%x]\n" % i for i in range(30000))}
     # The ordered object of the scene loader inserted by linear search: quadratic.

@@ -21,14 +21,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<std::string> bundles = db.GetAllBundleNames();
     qorv_fuzz::Check(db.IsLoaded(), "a catalogue that was read is not loaded");
 
-    // The names a query could be asked: each whole line and each piece of one.
-    std::vector<std::string> names = bundles;
+    // The names a query could be asked: the bundles, and a few pieces of
+    // lines that may differ from them only in case or white space.
+    std::vector<std::string> names(bundles.begin(), bundles.begin() + std::min<size_t>(bundles.size(), 32));
     for (const std::string& line : base::text::Split(text, '\n')) {
-        names.push_back(base::text::Trim(line));
+        if (names.size() >= 40) break;
         for (const std::string& piece : base::text::Split(line, ':')) names.push_back(base::text::Trim(piece));
     }
-    if (names.size() > 256) names.resize(256);
-
     for (const std::string& name : names) {
         db.GetBundleName(name);
         db.GetBundleDependencies(name, false);

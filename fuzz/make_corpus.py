@@ -316,7 +316,7 @@ def seeds():
     }
 
     def words(table, content, mask=b"*", deep=1, check_only=0, trim=1):
-        return (fdp_string(mask, 4) + fdp_string(b"\n".join(table), 96) + content
+        return (fdp_string(mask, 16) + fdp_string(b"\n".join(table), 96) + content
                 + tail((deep + 1, 1), (check_only, 1), (trim, 1)))
     table = demo_file("data", "wordfilter", "words.txt").decode().split("\n")
     table = [w.encode() for w in table if w] + [b""]

@@ -8,10 +8,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzedDataProvider in(data, size);
-    const int deep = in.ConsumeIntegralInRange(-1, 6);
+    const int deep = in.ConsumeIntegralInRange(-1, 64);
     const bool checkOnly = in.ConsumeBool();
     const bool trim = in.ConsumeBool();
-    const std::string mask = in.ConsumeRandomLengthString(4);
+    const std::string mask = in.ConsumeRandomLengthString(16);
     const std::vector<std::string> table = base::text::Split(in.ConsumeRandomLengthString(96), '\n');
     const std::string content = in.ConsumeRemainingBytesAsString();
 

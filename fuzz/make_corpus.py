@@ -433,6 +433,19 @@ def regressions():
         "pixels_without_data": b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 23000, 23000, 8, 6, 0, 0, 0))
         + chunk(b"IDAT", zlib.compress(b"\x00" * 5)) + chunk(b"IEND", b""),
     }
+    # Found by the word filter target: a long mask over a deep filter took
+    # seconds in the masking (6 s under the sanitizers here).
+    r["word_filter"] = {"slow_masking": bytes.fromhex(
+        "2a4d6d646d696e0a0d01000000000000e70a0000006e0a6666666666666666666666666666666666666666ef9c8a7c0a"
+        "666666666666666666666666666666666600000000001e92929292929292e7b3bb975c7ce7b3bbe7bb5c7cf09fe7980a"
+        "bbe792929292929292929292929292929292929292929292929292929292929292929292929292929292929292929292"
+        "929292929292929292927a92929292929201012600406200009292929292b0b0b0b0b0b0b0b6b6b6b6b6b6b6b6b6b6b6"
+        "b6b6b6b6b692929292929292e7b3bb975c7ce7b3bbe7bb5c7cf09fe7980abbe792929292929292929292929292929292"
+        "929292929292929292929292929292929292929292929292929292929292929292929292929292927a92929292929201"
+        "012600406200009292929292b0b0b0b0b0b0b0b6b6b6b6b6b6b6b6b6b6b6b6b6b6b6b6b6b6b6b6b6b6b6b6b6b6b6b6b6"
+        "b6b6b6b6b6b6b6b6b6b6b6b6b6b6b6b6b6b6b6b0b0b0b0b0b0b0b0b0b0b0b0b0b0b0b0b0b0b0b0b0b0b0b0b0b0b0b0b0"
+        "b09fb0b0b0b0b0b06e0ae70a000a9ce5ae612b7cefef9af098800affffffffffffffffffffffffffffffffffffffe762"
+        "0a2a5cb39a98000002000000006df0696e0ae74ad500028a5c")}
     # Section names were lower-cased again for every header: quadratic.
     r["ini"] = {"many_sections": b"".join(b"[%x]\n" % i for i in range(30000))}
     # The ordered object of the scene loader inserted by linear search: quadratic.

@@ -44,7 +44,7 @@ struct script::Lua<CallTarget> {
 };
 template <>
 struct script::ValueOf<CallTarget> {
-    static constexpr bool kBound = false;
+    [[maybe_unused]] static constexpr bool kBound = false;
     static Value To(const CallTarget& t) { return t.value; }
     static CallTarget From(const Value& v) { return {v}; }
     static int Match(const Value& v) { return v.kind() == Value::Kind::String ? 0 : 3; }

@@ -899,12 +899,20 @@ void CloseState(StateCore& core) {
     lua_close(L);
 }
 
-CallScope::CallScope(std::shared_ptr<StateCore> core) : core_(std::move(core)) {
-    if (core_) ++core_->callDepth;
+CallScope::CallScope(StateCore& core) : core_(&core) {
+    if (core.callDepth >= kMaxCallDepth)
+        throw ScriptException("stack overflow (calls from C++ into scripts nest more than " +
+                              std::to_string(kMaxCallDepth) + " levels deep)");
+    ++core.callDepth;
 }
 
+CallScope::CallScope(StateCore& core, Bookkeeping) : core_(&core) { ++core.callDepth; }
+
 CallScope::~CallScope() {
-    if (core_ && --core_->callDepth == 0 && core_->closePending) CloseState(*core_);
+    if (--core_->callDepth > 0 || !core_->closePending) return;
+    // Last touch of the core: the hold may be all that keeps it.
+    std::shared_ptr<StateCore> hold = std::move(core_->closingHold);
+    CloseState(*core_);
 }
 
 FunctionRef::~FunctionRef() {
@@ -940,11 +948,13 @@ engine::Color Lua<engine::Color>::FromComponents(const float* c) { return {c[0],
 engine::Rect Lua<engine::Rect>::FromComponents(const float* c) { return {c[0], c[1], c[2], c[3]}; }
 
 // ----- ScriptFunction -----
-bool ScriptFunction::IsNull() const {
-    if (!ref_ || ref_->released) return true;
-    auto core = ref_->state.lock();
-    return !core || !core->L;
+StateCore* FunctionRef::Live() const {
+    // Main thread only: a state that has not expired cannot go away meanwhile.
+    if (released || state.expired() || !core->L) return nullptr;
+    return core;
 }
+
+bool ScriptFunction::IsNull() const { return !ref_ || !ref_->Live(); }
 
 void ScriptFunction::Release() {
     if (!ref_ || ref_->released) return;
@@ -976,21 +986,31 @@ namespace {
 
 // The state of a live handle; a released one (or one outliving its state)
 // throws ScriptException.
-std::shared_ptr<StateCore> LiveCore(const std::shared_ptr<detail::FunctionRef>& ref) {
-    std::shared_ptr<StateCore> core = ref && !ref->released ? ref->state.lock() : nullptr;
-    if (!core || !core->L) throw ScriptException("The script function has been released.");
-    return core;
+StateCore& LiveCore(const std::shared_ptr<detail::FunctionRef>& ref) {
+    StateCore* core = ref ? ref->Live() : nullptr;
+    if (!core) throw ScriptException("The script function has been released.");
+    return *core;
 }
 
-// Calls the function with `args` under the traceback handler. On success the
-// stack holds the handler at top + 1 and the results above it; on a script
-// error the stack is restored and ScriptException carries text and traceback.
-int ProtectedCall(const detail::FunctionRef& ref, std::span<const Value> args, int nresults, StateCore& core) {
+// The stack index of the traceback handler for a call made at `top`: the
+// one the runtime keeps at the bottom of the main stack, unless someone has
+// cleared the stack (then a fresh copy is pushed).
+int CallHandler(lua_State* L, StateCore& core, int top) {
+    if (top >= 1 && lua_tocfunction(L, 1) == Traceback) return 1;
+    PushTraceback(L, &core);
+    return top + 1;
+}
+
+// Calls the function with `args` under the traceback handler. On success
+// the results start at the index returned (everything from top + 1 goes
+// when the call is done); on a script error the stack is restored and
+// ScriptException carries text and traceback.
+int ProtectedCall(const detail::FunctionRef& ref, std::span<const Value> args, int nresults, StateCore& core,
+                  int top) {
     lua_State* L = core.L;
-    int top = lua_gettop(L);
     if (!lua_checkstack(L, static_cast<int>(args.size()) + 4))
         throw ScriptException("Too many arguments for a script call.");
-    PushTraceback(L, &core);
+    const int handler = CallHandler(L, core, top);
     lua_rawgeti(L, LUA_REGISTRYINDEX, ref.ref);
     try {
         for (const Value& v : args) PushValue(L, v);
@@ -999,7 +1019,7 @@ int ProtectedCall(const detail::FunctionRef& ref, std::span<const Value> args, i
         throw;
     }
     core.lastTraceback.clear();
-    if (int status = lua_pcall(L, static_cast<int>(args.size()), nresults, top + 1); status != 0) {
+    if (int status = lua_pcall(L, static_cast<int>(args.size()), nresults, handler); status != 0) {
         size_t n = 0;
         const char* s = lua_tolstring(L, -1, &n);
         std::string msg = s ? std::string(s, n) : std::string("(error object is not a string)");
@@ -1007,26 +1027,28 @@ int ProtectedCall(const detail::FunctionRef& ref, std::span<const Value> args, i
         lua_settop(L, top);
         throw ScriptException(msg, trace);
     }
-    return top;
+    return handler == 1 ? top + 1 : top + 2;
 }
 
 }  // namespace
 
 std::vector<Value> ScriptFunction::Invoke(std::span<const Value> args, int maxResults) const {
-    std::shared_ptr<StateCore> core = LiveCore(ref_);
+    StateCore& core = LiveCore(ref_);
     CallScope scope(core);
-    lua_State* L = core->L;
-    int top = ProtectedCall(*ref_, args, maxResults < 0 ? LUA_MULTRET : maxResults, *core);
+    lua_State* L = core.L;
+    const int top = lua_gettop(L);
+    const int first = ProtectedCall(*ref_, args, maxResults < 0 ? LUA_MULTRET : maxResults, core, top);
     KeepTop keep(L, top);
     if (maxResults == 0) return {};
-    return PopResults(L, top + 2);
+    return PopResults(L, first);
 }
 
 Value ScriptFunction::InvokeFirst(std::span<const Value> args) const {
-    std::shared_ptr<StateCore> core = LiveCore(ref_);
+    StateCore& core = LiveCore(ref_);
     CallScope scope(core);
-    lua_State* L = core->L;
-    int top = ProtectedCall(*ref_, args, 1, *core);
+    lua_State* L = core.L;
+    const int top = lua_gettop(L);
+    ProtectedCall(*ref_, args, 1, core, top);
     KeepTop keep(L, top);
     // Plain numbers need no conversion machinery.
     if (lua_type(L, -1) == LUA_TNUMBER) return Value(static_cast<double>(lua_tonumber(L, -1)));
@@ -1054,7 +1076,10 @@ Runtime::Runtime() : core_(std::make_shared<StateCore>()) {
         return luaL_ref(L, LUA_REGISTRYINDEX);
     };
     core_->objectCache = weakTable();
+    // The handler stays at the bottom of the main stack too: ScriptFunction
+    // calls use it from there (see CallHandler).
     lua_pushcfunction(L, Traceback);
+    lua_pushvalue(L, -1);
     core_->traceback = luaL_ref(L, LUA_REGISTRYINDEX);
     core_->plainCache = weakTable();
 
@@ -1103,6 +1128,7 @@ Runtime::~Runtime() {
     // runtime's owner): the outermost call closes the state when it returns.
     if (core_->callDepth > 0) {
         core_->closePending = true;
+        core_->closingHold = core_;
         return;
     }
     CloseState(*core_);
@@ -1257,7 +1283,7 @@ bool Runtime::IsTable(std::string_view dottedName) {
 }
 
 void Runtime::Collect() {
-    CallScope scope(core_);
+    CallScope scope(*core_, CallScope::Bookkeeping{});
     std::vector<int> dropped;
     {
         std::lock_guard<std::mutex> lock(core_->mutex);

@@ -335,3 +335,43 @@ TEST(RuntimeClose, CollectionAndBindingRunInsideACall) {
 }
 
 }  // namespace
+
+namespace {
+
+// A script calling itself through a bound C++ function that calls back into
+// it: each level is a C++ entry into the state, so the nesting is capped and
+// the script sees a clean error as it does for plain Lua recursion.
+TEST(RuntimeCalls, RecursionThroughBoundFunctionsIsAScriptError) {
+    engine::Player player;
+    BindCloser();
+    Runtime rt;
+    rt.BindClasses();
+    struct Case {
+        const char* name;
+        const char* body;  // of Down(); `depth` counts the levels reached
+    };
+    const Case cases[] = {
+        {"through a bound function", "depth = depth + 1; return Test.Closer.Through(Down)"},
+        {"plain Lua recursion", "depth = depth + 1; return Down() .. ''"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rt.DoString(std::string("depth = 0; function Down() ") + c.body + " end");
+        const int top = rt.GetTop();
+        auto r = rt.DoString("local ok, err = pcall(Down); return ok, tostring(err), depth");
+        ASSERT_EQ(r.size(), 3u);
+        EXPECT_FALSE(r[0].AsBool());
+        EXPECT_NE(r[1].AsString().find("stack overflow"), std::string::npos) << r[1].AsString();
+        EXPECT_GT(r[2].ToDouble(), 100);
+        EXPECT_EQ(rt.GetTop(), top);
+        // The state goes on working at full depth afterwards.
+        EXPECT_EQ(rt.DoString("return Test.Closer.Through(function() return 'again' end)")[0].AsString(), "again");
+    }
+    // Called from C++ at the top, the same cap throws ScriptException.
+    ScriptFunction down = rt.GetFunction("Down");
+    rt.DoString("function Down() return Test.Closer.Through(Down) end");
+    down = rt.GetFunction("Down");
+    EXPECT_THROW(down.Call(), ScriptException);
+}
+
+}  // namespace

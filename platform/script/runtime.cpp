@@ -110,6 +110,13 @@ int Traceback(lua_State* L) {
     return 1;
 }
 
+inline Box* BoxAt(lua_State* L, int idx) {
+    // Light userdata has no length: lua_objlen gives 0 and it is refused.
+    auto* b = static_cast<Box*>(lua_touserdata(L, idx));
+    if (!b || lua_objlen(L, idx) < sizeof(Box)) return nullptr;
+    return b->magic == kBoxMagic ? b : nullptr;
+}
+
 // ----- metamethods shared by all bound classes -----
 int BoxGc(lua_State* L) {
     if (Box* b = ToBox(L, 1)) {
@@ -211,18 +218,32 @@ private:
     int top_;
 };
 
+// The hot path of every bound call: the overload comes from the group's
+// table by argument count (types are matched only where several overloads
+// take that many), and a live self of exactly the member's class needs no
+// further checks.
 __attribute__((noinline)) int RunMethod(lua_State* L) {
     auto* g = static_cast<const MethodGroup*>(lua_touserdata(L, lua_upvalueindex(1)));
     try {
-        int first = g->isStatic ? 1 : 2;
-        int nargs = lua_gettop(L) - first + 1;
+        const int first = g->isStatic ? 1 : 2;
+        const int nargs = lua_gettop(L) - first + 1;
         if (nargs < 0) throw BindError(g->owner->fullName() + ":" + g->name + " needs an object: call it with ':'");
-        const Overload* o = PickLua(L, *g, first, nargs);
+        const Overload* o = g->OnlyFor(nargs);
+        if (!o) o = PickLua(L, *g, first, nargs);
         if (!o)
             throw BindError("no overload of " + g->owner->fullName() + "." + g->name + " takes " +
                             std::to_string(nargs) + " arguments of these types");
         const ObjectHandle* parent = nullptr;
-        void* self = g->isStatic ? nullptr : ResolveSelf(L, 1, g->owner, &parent);
+        void* self = nullptr;
+        if (!g->isStatic) {
+            Box* b = BoxAt(L, 1);
+            if (b && b->h.cls == g->owner && b->h.IsAlive()) {
+                self = b->h.ptr;
+                parent = &b->h;
+            } else {
+                self = ResolveSelf(L, 1, g->owner, &parent);
+            }
+        }
         return o->callLua(L, *o, self, parent, first);
     } catch (const std::exception& e) {
         return PushFailure(L, e);
@@ -421,11 +442,7 @@ void ArgError(lua_State* L, int idx, const char* expected) {
                     ")");
 }
 
-Box* ToBox(lua_State* L, int idx) {
-    if (lua_type(L, idx) != LUA_TUSERDATA || lua_objlen(L, idx) < sizeof(Box)) return nullptr;
-    auto* b = static_cast<Box*>(lua_touserdata(L, idx));
-    return b->magic == kBoxMagic ? b : nullptr;
-}
+Box* ToBox(lua_State* L, int idx) { return BoxAt(L, idx); }
 
 namespace {
 [[noreturn]] void Destroyed(const Box* b) {

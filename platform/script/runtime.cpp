@@ -1044,7 +1044,7 @@ int ProtectedCall(const detail::FunctionRef& ref, std::span<const Value> args, i
         lua_settop(L, top);
         throw ScriptException(msg, trace);
     }
-    return handler == 1 ? top + 1 : top + 2;
+    return handler == top + 1 ? top + 2 : top + 1;  // past a handler pushed for this call
 }
 
 }  // namespace
@@ -1216,8 +1216,13 @@ void Runtime::OpenLibs() {
     OpenToLoaded("cjson.safe", native::OpenCJsonSafe);
 }
 
-int Runtime::GetTop() const { return lua_gettop(core_->L); }
-void Runtime::SetTop(int top) { lua_settop(core_->L, top); }
+namespace {
+// 1 while the bottom slot holds the kept handler (see CallHandler), else 0.
+int HandlerBase(lua_State* L) { return lua_gettop(L) >= 1 && lua_tocfunction(L, 1) == Traceback ? 1 : 0; }
+}  // namespace
+
+int Runtime::GetTop() const { return lua_gettop(core_->L) - HandlerBase(core_->L); }
+void Runtime::SetTop(int top) { lua_settop(core_->L, top < 0 ? top : top + HandlerBase(core_->L)); }
 
 void Runtime::BindClasses() {
     hooks::EnsureEngineBindings();

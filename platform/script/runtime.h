@@ -62,6 +62,9 @@ public:
     void OpenToLoaded(const std::string& module, CFunction opener);  // package.loaded[module] = opener()
     void OpenLibs();
 
+    // The stack of the main state above the slot at its bottom where the
+    // runtime keeps its error handler: SetTop(0) empties it for scripts and
+    // keeps the handler.
     int GetTop() const;
     void SetTop(int top);
 

@@ -1,6 +1,7 @@
 #include "platform/script/runtime.h"
 
 #include <gtest/gtest.h>
+#include <lua.hpp>
 
 #include <functional>
 #include <memory>
@@ -65,6 +66,46 @@ TEST(ScriptFunctionTest, CallsReturnResultsAndErrorsRestoreTheStack) {
         EXPECT_NE(e.traceback().find("stack traceback"), std::string::npos);
     }
     EXPECT_EQ(rt.GetTop(), top);
+}
+
+// Calls find their error handler whatever was done to the stack: results are
+// exactly the function's, and the stack is as it was afterwards.
+TEST(ScriptFunctionTest, CallsFromAnyStackState) {
+    engine::Player player;
+    Runtime rt;
+    rt.DoString("function Two(a) return a, a * 2 end; function Boom() error('kaput') end");
+    ScriptFunction two = rt.GetFunction("Two");
+    ScriptFunction boom = rt.GetFunction("Boom");
+    struct Case {
+        const char* name;
+        void (*prepare)(Runtime&);
+    };
+    const Case cases[] = {
+        {"as started", [](Runtime&) {}},
+        {"emptied with SetTop(0)", [](Runtime& r) { r.SetTop(0); }},
+        {"emptied on the raw state", [](Runtime& r) { lua_settop(r.L(), 0); }},
+        {"values left on it", [](Runtime& r) { lua_pushinteger(r.L(), 7), lua_pushnil(r.L()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.prepare(rt);
+        const int top = rt.GetTop();
+        const int rawTop = lua_gettop(rt.L());
+        std::vector<Value> args{Value(3)};
+        auto r = two.Invoke(args);
+        ASSERT_EQ(r.size(), 2u);
+        EXPECT_EQ(r[1].ToDouble(), 6);
+        EXPECT_EQ(two.CallResult(4).ToDouble(), 4);
+        try {
+            boom.Call();
+            ADD_FAILURE() << "no error";
+        } catch (const ScriptException& e) {
+            EXPECT_NE(e.message().find("kaput"), std::string::npos);
+            EXPECT_NE(e.traceback().find("stack traceback"), std::string::npos) << e.traceback();
+        }
+        EXPECT_EQ(rt.GetTop(), top);
+        EXPECT_EQ(lua_gettop(rt.L()), rawTop);
+    }
 }
 
 TEST(ScriptFunctionTest, ReleaseDropAndOutlivingTheRuntime) {

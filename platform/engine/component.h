@@ -36,6 +36,8 @@ enum CallbackBits : uint32_t {
     kCallAll = 0xFu,
 };
 inline constexpr int kCallbackListCount = 4;
+// The player's list of each callback, in the order of the bits above.
+enum CallbackList : int { kFixedUpdateList = 0, kUpdateList = 1, kLateUpdateList = 2, kOnGUIList = 3 };
 
 class Component;
 // How the player calls one per-frame callback of a component: in the order
@@ -203,10 +205,14 @@ const StepCalls& StepCallsOf() {
     static constexpr uint32_t m = CallbackMaskOf<T>();
     static const StepCalls calls = [] {
         StepCalls s;
-        if constexpr ((m & kCallFixedUpdate) != 0) s.calls[0] = [](Component* c) { static_cast<T*>(c)->T::FixedUpdate(); };
-        if constexpr ((m & kCallUpdate) != 0) s.calls[1] = [](Component* c) { static_cast<T*>(c)->T::Update(); };
-        if constexpr ((m & kCallLateUpdate) != 0) s.calls[2] = [](Component* c) { static_cast<T*>(c)->T::LateUpdate(); };
-        if constexpr ((m & kCallOnGUI) != 0) s.calls[3] = [](Component* c) { static_cast<T*>(c)->T::OnGUI(); };
+        if constexpr ((m & kCallFixedUpdate) != 0)
+            s.calls[kFixedUpdateList] = [](Component* c) { static_cast<T*>(c)->T::FixedUpdate(); };
+        if constexpr ((m & kCallUpdate) != 0)
+            s.calls[kUpdateList] = [](Component* c) { static_cast<T*>(c)->T::Update(); };
+        if constexpr ((m & kCallLateUpdate) != 0)
+            s.calls[kLateUpdateList] = [](Component* c) { static_cast<T*>(c)->T::LateUpdate(); };
+        if constexpr ((m & kCallOnGUI) != 0)
+            s.calls[kOnGUIList] = [](Component* c) { static_cast<T*>(c)->T::OnGUI(); };
         return s;
     }();
     return calls;

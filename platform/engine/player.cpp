@@ -519,7 +519,7 @@ void Player::RunFixedSteps() {
         t.fixedAccumulator -= t.fixedDeltaTime;
         t.fixedTime += t.fixedDeltaTime;
         t.inFixedTimeStep = true;
-        RunStep(0);
+        RunStep(kFixedUpdateList);
         RunHandlers(FrameStep::FixedSteps);
         scheduler_.RunFixedWaits();
         t.inFixedTimeStep = false;
@@ -680,7 +680,7 @@ void Player::Frame(double dt) {
 
     // 5. Update
     step_ = FrameStep::Update;
-    RunStep(1);
+    RunStep(kUpdateList);
     RunHandlers(FrameStep::Update);
 
     // 6. routines, then invokes
@@ -700,13 +700,13 @@ void Player::Frame(double dt) {
 
     // 9. LateUpdate
     step_ = FrameStep::LateUpdate;
-    RunStep(2);
+    RunStep(kLateUpdateList);
     RunHandlers(FrameStep::LateUpdate);
 
     // 10. UI rebuild, visibility, OnGUI
     step_ = FrameStep::UIRebuild;
     RunHandlers(FrameStep::UIRebuild);
-    RunStep(3);
+    RunStep(kOnGUIList);
 
     // 11. end of frame
     step_ = FrameStep::EndOfFrame;

@@ -250,21 +250,24 @@ __attribute__((noinline)) int RunMethod(lua_State* L) {
     }
 }
 
-// upvalue 1: PropertyInfo*, upvalue 2: 0 get / 1 set
+// upvalue 1: PropertyInfo*. The accessors are reached only through the
+// class's own index functions, which pass exactly the object (instance
+// members) and the value (setters); extra arguments would be ignored.
+template <bool kSet>
 __attribute__((noinline)) int RunProperty(lua_State* L) {
     auto* p = static_cast<const PropertyInfo*>(lua_touserdata(L, lua_upvalueindex(1)));
-    bool set = lua_toboolean(L, lua_upvalueindex(2));
     try {
-        const Overload& o = set ? *p->set : *p->get;
-        if (p->isStatic) {
-            if (set) lua_settop(L, 1);
-            else lua_settop(L, 0);
-            return o.callLua(L, o, nullptr, nullptr, 1);
-        }
+        const Overload& o = kSet ? *p->set : *p->get;
+        if (p->isStatic) return o.callLua(L, o, nullptr, nullptr, 1);
         const ObjectHandle* parent = nullptr;
-        void* self = ResolveSelf(L, 1, p->owner, &parent);
-        if (set) lua_settop(L, 2);
-        else lua_settop(L, 1);
+        void* self = nullptr;
+        Box* b = BoxAt(L, 1);
+        if (b && b->h.cls == p->owner && b->h.IsAlive()) {
+            self = b->h.ptr;
+            parent = &b->h;
+        } else {
+            self = ResolveSelf(L, 1, p->owner, &parent);
+        }
         return o.callLua(L, o, self, parent, 2);
     } catch (const std::exception& e) {
         return PushFailure(L, e);
@@ -277,8 +280,7 @@ void PushMethod(lua_State* L, const MethodGroup* g) {
 }
 void PushAccessor(lua_State* L, const PropertyInfo* p, bool set) {
     lua_pushlightuserdata(L, const_cast<PropertyInfo*>(p));
-    lua_pushboolean(L, set);
-    lua_pushcclosure(L, RaiseOnFailure<RunProperty>, 2);
+    lua_pushcclosure(L, set ? RaiseOnFailure<RunProperty<true>> : RaiseOnFailure<RunProperty<false>>, 1);
 }
 
 // Table at the dotted path, created when missing; pushes it.

@@ -49,6 +49,9 @@ local function kind64(v) if istype(i64, v) then return 1 elseif istype(u64, v) t
 local function missing(classname, k)
   error("field or property '" .. tostring(k) .. "' does not exist in " .. classname, 3)
 end
+-- The instance index looks the class's method table (its bases' methods
+-- flattened in) up first, so a method call costs one table lookup in the
+-- compiled trace; properties and the unknown-member error come only after.
 local function make_index(methods, getters, setters, classname)
   local function index(obj, k)
     local m = methods[k]

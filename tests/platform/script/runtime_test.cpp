@@ -389,11 +389,13 @@ TEST(RuntimeCalls, RecursionThroughBoundFunctionsIsAScriptError) {
     rt.BindClasses();
     struct Case {
         const char* name;
-        const char* body;  // of Down(); `depth` counts the levels reached
+        const char* body;   // of Down(); `depth` counts the levels reached
+        const char* error;  // part of the error the script sees
     };
     const Case cases[] = {
-        {"through a bound function", "depth = depth + 1; return Test.Closer.Through(Down)"},
-        {"plain Lua recursion", "depth = depth + 1; return Down() .. ''"},
+        {"through a bound function", "depth = depth + 1; return Test.Closer.Through(Down)",
+         "stack overflow (calls from C++ into scripts nest more than 200 levels deep)"},
+        {"plain Lua recursion", "depth = depth + 1; return Down() .. ''", "stack overflow"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -402,7 +404,7 @@ TEST(RuntimeCalls, RecursionThroughBoundFunctionsIsAScriptError) {
         auto r = rt.DoString("local ok, err = pcall(Down); return ok, tostring(err), depth");
         ASSERT_EQ(r.size(), 3u);
         EXPECT_FALSE(r[0].AsBool());
-        EXPECT_NE(r[1].AsString().find("stack overflow"), std::string::npos) << r[1].AsString();
+        EXPECT_NE(r[1].AsString().find(c.error), std::string::npos) << r[1].AsString().substr(0, 300);
         EXPECT_GT(r[2].ToDouble(), 100);
         EXPECT_EQ(rt.GetTop(), top);
         // The state goes on working at full depth afterwards.

@@ -10,7 +10,9 @@
 //   script::ScriptFunction f = rt.GetFunction("Game.OnInitOK");
 //
 // Script errors throw script::ScriptException (text + traceback) and leave the
-// Lua stack as it was. A runtime destroyed from inside one of its own calls
+// Lua stack as it was. Calls from C++ into the state nest at most
+// detail::kMaxCallDepth (200) deep: one more (a script calling itself through
+// a bound function) is a ScriptException, which the script sees as an error. A runtime destroyed from inside one of its own calls
 // (a script destroying the runtime's owner) keeps its state open until the
 // outermost call returns; then the state closes and handles test null. Everything runs on the main thread; ScriptFunction
 // handles may be dropped on any thread (see script_function.h).

@@ -97,6 +97,23 @@ TEST_F(LuaManagerTest, StartsMainAndSearchesTheFoldersInOrder) {
     EXPECT_EQ(lua->lua->DoString("return require('cjson.safe').encode({a = 1})")[0].AsString(), "{\"a\":1}");
 }
 
+// A script calling itself through Util.CallMethod ends in a script error it
+// can catch, as plain recursion does, and the runtime goes on working.
+TEST_F(LuaManagerTest, RecursionThroughCallMethodIsAScriptError) {
+    StartRuntime();
+    lua->DoFile("Logic/Game");
+    auto r = lua->lua->DoString(
+        "function Game.Down() return AppFramework.Util.CallMethod('Game', 'Down') end\n"
+        "local ok, err = pcall(Game.Down); return ok, tostring(err)");
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_FALSE(r[0].AsBool());
+    EXPECT_NE(r[1].AsString().find("stack overflow"), std::string::npos) << r[1].AsString().substr(0, 200);
+    std::vector<Value> args{Value(2)};
+    auto two = Util::CallMethod("Game", "Pair", args);
+    ASSERT_TRUE(two);
+    EXPECT_EQ((*two)[1].ToDouble(), 4);
+}
+
 TEST_F(LuaManagerTest, MissingFileLogsTheSearch) {
     AppFramework::LuaLoader loader;
     loader.AddSearchPath("C:\\games\\lua");

@@ -1,6 +1,7 @@
 #include "app/bindings.h"
 
 #include "core/game_main.h"
+#include "ui/bind.h"
 
 // Each folder's bind.cpp defines one of these (idempotent).
 void RegisterCoreBindings();
@@ -22,6 +23,7 @@ void RegisterAllBindings() {
     RegisterResourcesBindings();
     RegisterUpdateBindings();
     RegisterServicesBindings();
+    RegisterUiBindings();
     RegisterWordfilterBindings();
 }
 

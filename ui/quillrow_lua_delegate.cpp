@@ -36,7 +36,7 @@ engine::UI::ScrollRect& QuillrowCellViewDrag::Scroller() const {
 }
 
 void QuillrowCellViewDrag::Report(int state, engine::UI::PointerEventData& e) {
-    if (OnDragDelegate) OnDragDelegate(this, state, &e);
+    if (OnDragDelegate) OnDragDelegate(this, state, e);
 }
 
 void QuillrowCellViewDrag::OnInitializePotentialDrag(engine::UI::PointerEventData&) { delta = engine::Vector2::zero(); }

@@ -42,7 +42,8 @@ class QuillrowCellViewDrag : public QuillrowCellView,
 public:
     // States reported to OnDragDelegate.
     static constexpr int kBegin = 0, kMove = 1, kEnd = 2, kHandedToScroller = 3;
-    using QuillrowCellViewDragDelegate = std::function<void(QuillrowCellViewDrag*, int, engine::UI::PointerEventData*)>;
+    // The event travels as a copy (scripts may keep it).
+    using QuillrowCellViewDragDelegate = std::function<void(QuillrowCellViewDrag*, int, engine::UI::PointerEventData)>;
 
     bool dragging = false;
     bool scrollerDragging = false;

@@ -256,9 +256,8 @@ TEST(QuillrowCellViewDrag, ThresholdDecidesBetweenCellAndScrollView) {
         auto* cell = engine::GameObject::Create("Cell")->AddComponent<FrameWorkUI::QuillrowCellViewDrag>();
         cell->scroller = rec;
         std::vector<int> states;
-        cell->OnDragDelegate = [&](FrameWorkUI::QuillrowCellViewDrag* who, int s, engine::UI::PointerEventData* e) {
+        cell->OnDragDelegate = [&](FrameWorkUI::QuillrowCellViewDrag* who, int s, engine::UI::PointerEventData) {
             EXPECT_EQ(who, cell);
-            EXPECT_NE(e, nullptr);
             states.push_back(s);
         };
         engine::UI::PointerEventData e;

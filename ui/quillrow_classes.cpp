@@ -11,6 +11,19 @@ public:
     static Quillrow::ScrollbarVisibilityEnum& Visibility(Quillrow& q) { return q.scrollbarVisibility_; }
 };
 
+namespace {
+// A template holds the settings only: the script registration also links
+// run-time members (position, velocity, events, the delegate), which a file
+// or a copy must not set.
+void KeepOnly(engine::ClassInfo& info, std::initializer_list<const char*> names) {
+    std::erase_if(info.fields, [&](const auto& entry) {
+        for (const char* n : names)
+            if (entry.first == n) return false;
+        return true;
+    });
+}
+}  // namespace
+
 void RegisterQuillrowClasses() {
     using engine::ClassInfo;
     using engine::JsonValue;
@@ -42,14 +55,20 @@ void RegisterQuillrowClasses() {
         .Field("snapTweenType", &Quillrow::snapTweenType)
         .Field("snapTweenTime", &Quillrow::snapTweenTime)
         .Field("CellViewDeleteTime", &Quillrow::CellViewDeleteTime);
+    KeepOnly(*r.FindMutable("FrameWorkUI.Quillrow"),
+             {"scrollDirection", "spacing", "padding", "loop", "scrollbarVisibility", "snapping", "snapVelocityThreshold",
+              "snapWatchOffset", "snapJumpToOffset", "snapCellCenterOffset", "snapUseCellSpacing", "snapTweenType",
+              "snapTweenTime", "CellViewDeleteTime"});
     r.RegisterComponent<QuillrowCellView>("FrameWorkUI.QuillrowCellView")
         .Field("cellIdentifier", &QuillrowCellView::cellIdentifier)
         .Field("cellIndex", &QuillrowCellView::cellIndex)
         .Field("dataIndex", &QuillrowCellView::dataIndex)
         .Field("active", &QuillrowCellView::active);
+    KeepOnly(*r.FindMutable("FrameWorkUI.QuillrowCellView"), {"cellIdentifier", "cellIndex", "dataIndex", "active"});
     r.RegisterComponent<QuillrowCellViewDrag>("FrameWorkUI.QuillrowCellViewDrag", "FrameWorkUI.QuillrowCellView")
         .Field("threshold", &QuillrowCellViewDrag::threshold)
         .Field("scroller", &QuillrowCellViewDrag::scroller);
+    KeepOnly(*r.FindMutable("FrameWorkUI.QuillrowCellViewDrag"), {"threshold", "scroller"});
 }
 
 }  // namespace FrameWorkUI

@@ -280,19 +280,23 @@ void Quillrow::CalculateCurrentActiveCellRange(int& start, int& end) const {
 void Quillrow::Resize(bool keepPosition) {
     ++generation_;
     const float original = scrollPosition_;
-    sizes_.Clear();
-    const float total = AddCellViewSizes();
+    // Built aside and swapped in: a data source that fails half way leaves
+    // the old table (and its offsets) as they were.
+    SmallList<float>& sizes = spareSizes_;
+    sizes.Clear();
+    const float total = AddCellViewSizes(sizes);
+    int loopFirst = 0, loopLast = 0;
+    if (loop_ && total > 0) {  // a table of no length could never cover the view
+        if (total < ScrollRectSize())
+            DuplicateCellViewSizes(sizes, static_cast<int>(std::ceil(ScrollRectSize() / total)), sizes.Count);
+        loopFirst = sizes.Count;
+        loopLast = loopFirst * 2 - 1;
+        DuplicateCellViewSizes(sizes, 2, sizes.Count);
+    }
+    std::swap(sizes_, spareSizes_);
     if (loop_) {
-        // A table of no length could never cover the view.
-        if (total > 0) {
-            if (total < ScrollRectSize())
-                DuplicateCellViewSizes(static_cast<int>(std::ceil(ScrollRectSize() / total)), sizes_.Count);
-            loopFirstCellIndex_ = sizes_.Count;
-            loopLastCellIndex_ = loopFirstCellIndex_ * 2 - 1;
-            DuplicateCellViewSizes(2, sizes_.Count);
-        } else {
-            loopFirstCellIndex_ = loopLastCellIndex_ = 0;
-        }
+        loopFirstCellIndex_ = loopFirst;
+        loopLastCellIndex_ = loopLast;
     }
     CalculateCellViewOffsets();
     if (RectTransform* c = container_.get()) {
@@ -317,20 +321,20 @@ void Quillrow::Resize(bool keepPosition) {
     set_ScrollbarVisibility(scrollbarVisibility_);
 }
 
-float Quillrow::AddCellViewSizes() {
+float Quillrow::AddCellViewSizes(SmallList<float>& sizes) {
     float total = 0;
     const int n = NumberOfCells();
     for (int i = 0; i < n; ++i) {
         float size = delegate_->GetCellViewSize(this, i) * GetDeletingCellViewSizeRatio(i) + (i == 0 ? 0 : spacing);
-        sizes_.Add(size);
+        sizes.Add(size);
         total += size;
     }
     return total;
 }
 
-void Quillrow::DuplicateCellViewSizes(int numberOfTimes, int cellCount) {
+void Quillrow::DuplicateCellViewSizes(SmallList<float>& sizes, int numberOfTimes, int cellCount) {
     for (int i = 0; i < numberOfTimes; ++i)
-        for (int j = 0; j < cellCount; ++j) sizes_.Add(sizes_[j] + (j == 0 ? spacing : 0));
+        for (int j = 0; j < cellCount; ++j) sizes.Add(sizes[j] + (j == 0 ? spacing : 0));
 }
 
 void Quillrow::CalculateCellViewOffsets() {

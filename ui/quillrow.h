@@ -194,8 +194,8 @@ private:
     float ScrollSize() const;
     void SetScrollPosition(float value, bool sync);
     void Resize(bool keepPosition);
-    float AddCellViewSizes();
-    void DuplicateCellViewSizes(int numberOfTimes, int cellCount);
+    float AddCellViewSizes(SmallList<float>& sizes);
+    void DuplicateCellViewSizes(SmallList<float>& sizes, int numberOfTimes, int cellCount);
     void CalculateCellViewOffsets();
     void ResetVisibleCellViews();
     void CalculateCurrentActiveCellRange(int& start, int& end) const;
@@ -223,6 +223,7 @@ private:
     SmallList<engine::Ref<QuillrowCellView>> recycled_;
     SmallList<engine::Ref<QuillrowCellView>> active_;
     SmallList<float> sizes_;
+    SmallList<float> spareSizes_;  // the next table is built here, then swapped in
     SmallList<float> offsets_;
     float scrollPosition_ = 0;
     int activeStart_ = 0, activeEnd_ = 0;

@@ -332,6 +332,21 @@ TEST(QuillrowEdges, ScrollingStateFollowsTheVelocity) {
     EXPECT_EQ(states, (std::vector<bool>{true, false}));
 }
 
+TEST(QuillrowEdges, FailingDataSourceLeavesTheTableAsItWas) {
+    ScrollerFixture f;
+    f.Load(Repeat(100, 20));
+    f.data->sizes = Repeat(100, 5);
+    f.data->extra = 10;  // the sixth size throws
+    EXPECT_THROW(f.scroller->set_Loop(true), std::out_of_range);
+    EXPECT_EQ(f.scroller->CellViewSizes().Count, 20);
+    EXPECT_EQ(f.scroller->CellViewOffsets().Count, 20);
+    EXPECT_FLOAT_EQ(f.scroller->CellViewOffsets().Last(), 2000);
+    f.data->sizes = Repeat(100, 20);
+    f.data->extra = 0;
+    f.Frames(1);  // a later step rebuilds from good data
+    EXPECT_EQ(f.scroller->CellViewSizes().Count, 60);
+}
+
 TEST(SmallList, GrowsByDoublingAndShifts) {
     FrameWorkUI::SmallList<int> l;
     EXPECT_EQ(l.First(), 0);

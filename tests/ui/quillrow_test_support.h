@@ -18,7 +18,8 @@ struct FixedDelegate : FrameWorkUI::IQuillrowDelegate {
     std::vector<float> sizes;
     FrameWorkUI::QuillrowCellView* cellTemplate = nullptr;
     std::set<FrameWorkUI::QuillrowCellView*> made;
-    int GetNumberOfCells(FrameWorkUI::Quillrow*) override { return static_cast<int>(sizes.size()); }
+    int extra = 0;  // cells claimed beyond `sizes`: asking their size throws
+    int GetNumberOfCells(FrameWorkUI::Quillrow*) override { return static_cast<int>(sizes.size()) + extra; }
     float GetCellViewSize(FrameWorkUI::Quillrow*, int i) override { return sizes.at(static_cast<size_t>(i)); }
     FrameWorkUI::QuillrowCellView* GetCellView(FrameWorkUI::Quillrow* s, int, int) override {
         auto* v = s->GetCellView(cellTemplate);

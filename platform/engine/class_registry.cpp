@@ -162,14 +162,15 @@ namespace {
 // Field values are small (numbers, vectors, short lists); deeper is a bad file.
 constexpr int kMaxFieldValueDepth = 64;
 
-template <class J>
-void SetFieldsIn(Object& obj, const ClassInfo& info, const J& fields) {
+template <class J, class Take>
+void SetFieldsIn(Object& obj, const ClassInfo& info, const J& fields, const Take& take) {
     if (fields.is_null()) return;
     if (!fields.is_object()) throw base::FormatException("'fields' must be an object, got " + std::string(fields.type_name()));
     for (auto it = fields.begin(); it != fields.end(); ++it) {
         const FieldInfo* f = info.FindField(it.key());
         if (!f) throw base::FormatException("unknown field '" + it.key() + "'");
         if (!f->set) throw base::FormatException("field '" + it.key() + "' is read-only");
+        if (take(it.key(), it.value())) continue;
         try {
             if constexpr (std::is_same_v<J, base::Json>)
                 f->set(obj, it.value());
@@ -183,11 +184,16 @@ void SetFieldsIn(Object& obj, const ClassInfo& info, const J& fields) {
 }  // namespace
 
 void ClassRegistry::SetFields(Object& obj, const ClassInfo& info, const base::Json& fields) const {
-    SetFieldsIn(obj, info, fields);
+    SetFieldsIn(obj, info, fields, [](const std::string&, const base::Json&) { return false; });
 }
 
 void ClassRegistry::SetFields(Object& obj, const ClassInfo& info, const base::OrderedJson& fields) const {
-    SetFieldsIn(obj, info, fields);
+    SetFieldsIn(obj, info, fields, [](const std::string&, const base::OrderedJson&) { return false; });
+}
+
+void ClassRegistry::SetFields(Object& obj, const ClassInfo& info, const base::OrderedJson& fields,
+                              const FieldTaker& take) const {
+    SetFieldsIn(obj, info, fields, take);
 }
 
 // ---------------------------------------------------------------- object references

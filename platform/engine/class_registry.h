@@ -251,6 +251,10 @@ public:
     // loader uses), by name for Json.
     void SetFields(Object& obj, const ClassInfo& info, const base::Json& fields) const;
     void SetFields(Object& obj, const ClassInfo& info, const base::OrderedJson& fields) const;
+    // As above; a field for which `take(name, value)` returns true is checked
+    // (it must exist and be writable) but left to the caller.
+    using FieldTaker = std::function<bool(const std::string& name, const base::OrderedJson& value)>;
+    void SetFields(Object& obj, const ClassInfo& info, const base::OrderedJson& fields, const FieldTaker& take) const;
 
 private:
     std::map<std::string, std::unique_ptr<ClassInfo>, std::less<>> byName_;

@@ -166,25 +166,15 @@ struct SceneBuilder {
 
     static bool IsRef(const base::OrderedJson& v) { return v.is_object() && v.contains("ref"); }
 
-    // The fields without the references, which are kept for ResolveRefs.
-    base::OrderedJson TakeRefs(const base::OrderedJson& fields, Component* comp, const ClassInfo* info,
-                               const std::string& path, const std::string& type) {
-        if (!fields.is_object()) return fields;
-        bool any = false;
-        for (auto it = fields.begin(); it != fields.end() && !any; ++it) any = IsRef(it.value());
-        if (!any) return fields;
-        base::OrderedJson rest = base::OrderedJson::object();
-        for (auto it = fields.begin(); it != fields.end(); ++it) {
-            if (!IsRef(it.value())) {
-                rest[it.key()] = it.value();
-                continue;
-            }
-            const FieldInfo* f = info->FindField(it.key());
-            if (!f) throw base::FormatException("unknown field '" + it.key() + "'");
-            if (!f->set) throw base::FormatException("field '" + it.key() + "' is read-only");
-            pendingRefs.push_back({comp, info, it.key(), path, type, base::ToJson(it.value(), kMaxValueDepth)});
-        }
-        return rest;
+    // Sets the fields; the references are kept for ResolveRefs.
+    void SetFields(Component* comp, const ClassInfo* info, const base::OrderedJson& fields, const std::string& path,
+                   const std::string& type) {
+        ClassRegistry::Instance().SetFields(
+            *comp, *info, fields, [&](const std::string& name, const base::OrderedJson& value) {
+                if (!IsRef(value)) return false;
+                pendingRefs.push_back({comp, info, name, path, type, base::ToJson(value, kMaxValueDepth)});
+                return true;
+            });
     }
 
     // Resolves {"ref": ...} against the objects built from this file. `tops`
@@ -347,7 +337,7 @@ struct SceneBuilder {
                 }
                 if (auto f = c.find("fields"); f != c.end()) {
                     try {
-                        reg.SetFields(*comp, *info, TakeRefs(*f, comp, info, path, type));
+                        SetFields(comp, info, *f, path, type);
                     } catch (const std::exception& e) {
                         Fail(file, path, "component '" + type + "': " + e.what());
                     }

@@ -1,6 +1,9 @@
 #include "ui/bind.h"
 
+#include <functional>
 #include <memory>
+#include <string>
+#include <type_traits>
 
 #include "platform/engine/ui/layout.h"
 #include "platform/engine/ui/pointer_events.h"
@@ -8,10 +11,45 @@
 #include "platform/engine/ui/scroll_rect.h"
 #include "platform/engine/ui/scrollbar.h"
 #include "platform/script/class.h"
+#include "platform/script/script_function.h"
 #include "ui/quillrow.h"
 #include "ui/quillrow_lua_delegate.h"
 
 namespace {
+
+// Callback fields that scripts both set and read back: a script function is
+// kept in a wrapper the getter can find again. A callback set from C++ has no
+// script form and reads as an error, as the runtime's own delegates do.
+template <class F>
+struct Callback;
+template <class R, class... A>
+struct Callback<std::function<R(A...)>> {
+    struct Wrap {
+        script::ScriptFunction fn;
+        R operator()(A... args) const {
+            if constexpr (std::is_void_v<R>)
+                fn.Call(std::forward<A>(args)...);
+            else
+                return script::ValueOf<std::decay_t<R>>::From(fn.CallResult(std::forward<A>(args)...));
+        }
+    };
+    static script::ScriptFunction Get(const std::function<R(A...)>& f) {
+        if (!f) return {};
+        if (const Wrap* w = f.template target<Wrap>()) return w->fn;
+        throw base::NotSupportedException("A native delegate cannot be handed to scripts.");
+    }
+    static std::function<R(A...)> Make(script::ScriptFunction fn) {
+        if (fn.IsNull()) return {};
+        return Wrap{std::move(fn)};
+    }
+};
+
+template <class T, class B, class F>
+void CallbackField(script::Class<T, B>& c, const std::string& name, F T::*member) {
+    c.Property(
+        name, [member](const T& self) { return Callback<F>::Get(self.*member); },
+        [member](T& self, script::ScriptFunction fn) { self.*member = Callback<F>::Make(std::move(fn)); });
+}
 
 void BindEngineUi() {
     using namespace engine;
@@ -141,30 +179,29 @@ void BindScroller() {
         .Field("dataIndex", &QuillrowCellView::dataIndex)
         .Field("active", &QuillrowCellView::active);
 
-    script::Class<QuillrowCellViewDrag, QuillrowCellView>("FrameWorkUI.QuillrowCellViewDrag")
-        .Field("threshold", &QuillrowCellViewDrag::threshold)
-        .Field("scroller", &QuillrowCellViewDrag::scroller)
-        .Field("OnDragDelegate", &QuillrowCellViewDrag::OnDragDelegate);
+    script::Class<QuillrowCellViewDrag, QuillrowCellView> drag("FrameWorkUI.QuillrowCellViewDrag");
+    drag.Field("threshold", &QuillrowCellViewDrag::threshold).Field("scroller", &QuillrowCellViewDrag::scroller);
+    CallbackField(drag, "OnDragDelegate", &QuillrowCellViewDrag::OnDragDelegate);
 
     script::Class<IQuillrowDelegate>("FrameWorkUI.IQuillrowDelegate")
         .Method("GetNumberOfCells", &IQuillrowDelegate::GetNumberOfCells)
         .Method("GetCellViewSize", &IQuillrowDelegate::GetCellViewSize)
         .Method("GetCellView", &IQuillrowDelegate::GetCellView);
-    script::Class<QuillrowLuaDelegate, IQuillrowDelegate>("FrameWorkUI.QuillrowLuaDelegate")
-        .Constructor<>()
+    script::Class<QuillrowLuaDelegate, IQuillrowDelegate> luaDelegate("FrameWorkUI.QuillrowLuaDelegate");
+    luaDelegate.Constructor<>()
         .Constructor([](QuillrowLuaDelegate::GetNumberOfCellsDelegate f1, QuillrowLuaDelegate::GetCellViewSizeDelegate f2,
                         QuillrowLuaDelegate::GetCellViewDelegate f3) {
             return std::make_shared<QuillrowLuaDelegate>(std::move(f1), std::move(f2), std::move(f3));
         })
         .Method("GetNumberOfCells", &QuillrowLuaDelegate::GetNumberOfCells)
         .Method("GetCellViewSize", &QuillrowLuaDelegate::GetCellViewSize)
-        .Method("GetCellView", &QuillrowLuaDelegate::GetCellView)
-        .Field("GetNumberOfCellsFunc", &QuillrowLuaDelegate::GetNumberOfCellsFunc)
-        .Field("GetCellViewSizeFunc", &QuillrowLuaDelegate::GetCellViewSizeFunc)
-        .Field("GetCellViewFunc", &QuillrowLuaDelegate::GetCellViewFunc);
+        .Method("GetCellView", &QuillrowLuaDelegate::GetCellView);
+    CallbackField(luaDelegate, "GetNumberOfCellsFunc", &QuillrowLuaDelegate::GetNumberOfCellsFunc);
+    CallbackField(luaDelegate, "GetCellViewSizeFunc", &QuillrowLuaDelegate::GetCellViewSizeFunc);
+    CallbackField(luaDelegate, "GetCellViewFunc", &QuillrowLuaDelegate::GetCellViewFunc);
 
-    script::Class<Q, engine::GameBehaviour>("FrameWorkUI.Quillrow")
-        // operations
+    script::Class<Q, engine::GameBehaviour> q("FrameWorkUI.Quillrow");
+    q   // operations
         .Method("GetCellView", &Q::GetCellView)
         .Method("ReloadData", &Q::ReloadData)
         .Method("RefreshActiveCellViews", &Q::RefreshActiveCellViews)
@@ -194,13 +231,6 @@ void BindScroller() {
         .Field("snapTweenType", &Q::snapTweenType)
         .Field("snapTweenTime", &Q::snapTweenTime)
         .Field("CellViewDeleteTime", &Q::CellViewDeleteTime)
-        // events
-        .Field("cellViewVisibilityChanged", &Q::cellViewVisibilityChanged)
-        .Field("scrollerScrolled", &Q::scrollerScrolled)
-        .Field("scrollerSnapped", &Q::scrollerSnapped)
-        .Field("scrollerScrollingChanged", &Q::scrollerScrollingChanged)
-        .Field("scrollerTweeningChanged", &Q::scrollerTweeningChanged)
-        .Field("cellViewDeleted", &Q::cellViewDeleted)
         // read and write
         .Property("Delegate", [](const Q& q) { return q.Delegate(); },
                   [](Q& q, std::shared_ptr<IQuillrowDelegate> d) { q.set_Delegate(std::move(d)); })
@@ -220,6 +250,12 @@ void BindScroller() {
         .Property("ScrollRect", &Q::ScrollRect)
         .Property("ScrollRectSize", &Q::ScrollRectSize)
         .Property("SnapJumping", &Q::SnapJumping);
+    CallbackField(q, "cellViewVisibilityChanged", &Q::cellViewVisibilityChanged);
+    CallbackField(q, "scrollerScrolled", &Q::scrollerScrolled);
+    CallbackField(q, "scrollerSnapped", &Q::scrollerSnapped);
+    CallbackField(q, "scrollerScrollingChanged", &Q::scrollerScrollingChanged);
+    CallbackField(q, "scrollerTweeningChanged", &Q::scrollerTweeningChanged);
+    CallbackField(q, "cellViewDeleted", &Q::cellViewDeleted);
 }
 
 }  // namespace

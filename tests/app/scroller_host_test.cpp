@@ -65,7 +65,7 @@ function Game.OnInitOK()
             cell.name = "Row " .. dataIndex
             return cell
         end)
-    local snapped
+    local snapped, deleted
     scroller.scrollerSnapped = function(s, cellIndex, dataIndex) snapped = cellIndex .. "/" .. dataIndex end
     local frames = 0
     UpdateBeat:Add(function()
@@ -83,6 +83,13 @@ function Game.OnInitOK()
             scroller:Snap()
             expect("snapped", snapped == "4/4")
             expect("snap position", scroller.ScrollPosition == 400)
+            local onDeleted = function(dataIndex) deleted = dataIndex end
+            scroller.cellViewDeleted = onDeleted
+            expect("callback reads back", scroller.cellViewDeleted == onDeleted)
+            scroller:AddDeletingDataIndex(19)
+            expect("deleted at once", deleted == 19)
+            expect("view size", GameObject.Find("List").transform.sizeDelta.y == 300)
+            expect("padding", scroller.padding.top == 0 and scroller.spacing == 0)
             if #problems == 0 then
                 log("scroller: ok")
                 Application.Quit(0)

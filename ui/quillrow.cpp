@@ -31,6 +31,9 @@ struct Quillrow::Walk {
 };
 
 namespace {
+// Largest size table loop mode builds (all three sets).
+constexpr int kMaxLoopEntries = 1 << 16;
+
 // Clamp that tolerates hi < lo (gives lo), unlike std::clamp.
 float ClampTo(float v, float lo, float hi) { return std::max(lo, std::min(v, hi)); }
 }  // namespace
@@ -287,8 +290,13 @@ void Quillrow::Resize(bool keepPosition) {
     const float total = AddCellViewSizes(sizes);
     int loopFirst = 0, loopLast = 0;
     if (loop_ && total > 0) {  // a table of no length could never cover the view
-        if (total < ScrollRectSize())
-            DuplicateCellViewSizes(sizes, static_cast<int>(std::ceil(ScrollRectSize() / total)), sizes.Count);
+        if (total < ScrollRectSize()) {
+            // Cells of almost no size would ask for endless rounds (and an
+            // int beyond range): the table stops at kMaxLoopEntries.
+            const double rounds = std::ceil(static_cast<double>(ScrollRectSize()) / total);
+            const double room = std::floor(static_cast<double>(kMaxLoopEntries) / 3 / sizes.Count) - 1;
+            DuplicateCellViewSizes(sizes, static_cast<int>(std::max(0.0, std::min(rounds, room))), sizes.Count);
+        }
         loopFirst = sizes.Count;
         loopLast = loopFirst * 2 - 1;
         DuplicateCellViewSizes(sizes, 2, sizes.Count);

@@ -225,6 +225,22 @@ TEST(QuillrowLoop, NoLengthAppendsNoCopies) {
     }
 }
 
+TEST(QuillrowLoop, TinyCellsStopAtACappedTable) {
+    // Every cell is shown at once here; one shared cell object keeps it cheap.
+    struct OneCell : FixedDelegate {
+        FrameWorkUI::QuillrowCellView* GetCellView(FrameWorkUI::Quillrow*, int, int) override { return cellTemplate; }
+    };
+    ScrollerFixture f({.loop = true});
+    auto d = std::make_shared<OneCell>();
+    d->cellTemplate = f.data->cellTemplate;
+    d->sizes = std::vector<float>(3, 1e-6f);  // 10^8 rounds to cover the view
+    f.scroller->set_Delegate(d);
+    f.Frames(1);
+    EXPECT_LE(f.scroller->CellViewSizes().Count, 1 << 16);
+    EXPECT_GT(f.scroller->CellViewSizes().Count, 3);
+    EXPECT_EQ(f.scroller->CellViewSizes().Count % 9, 0);  // whole rounds, tripled
+}
+
 TEST(QuillrowScrollbar, VisibilityFollowsTheSetting) {
     struct Case {
         Quillrow::ScrollbarVisibilityEnum setting;

@@ -106,6 +106,23 @@ void Quillrow::OnEnable() {
 void Quillrow::OnDisable() {
     if (UI::ScrollRect* s = scrollRect_.get(); s && valueChangedListener_) s->onValueChanged.Remove(valueChangedListener_);
     valueChangedListener_ = 0;
+    // An inactive object stops its routines: a snap or tween under way will
+    // never land, so its state ends here (else later snaps would be ignored
+    // and the view left without inertia).
+    if (!gameObject()->activeInHierarchy()) AbandonMotion(true);
+}
+
+void Quillrow::OnDestroy() { AbandonMotion(false); }
+
+void Quillrow::AbandonMotion(bool report) {
+    if (snapJumping_) {
+        snapJumping_ = false;
+        if (UI::ScrollRect* s = scrollRect_.get()) s->set_inertia(snapInertia_);
+    }
+    if (isTweening_) {
+        isTweening_ = false;
+        if (report && scrollerTweeningChanged) scrollerTweeningChanged(this, false);
+    }
 }
 
 // ---------------------------------------------------------------- properties

@@ -184,6 +184,7 @@ public:
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
+    void OnDestroy() override;
     void Update() override;
     void LateUpdate() override;
 
@@ -209,6 +210,7 @@ private:
     void SnapJumpComplete();
     void StartTween(TweenType type, float time, float start, float end, std::function<void()> complete);
     void StepTimedJump();
+    void AbandonMotion(bool report);
 
     engine::Ref<engine::UI::ScrollRect> scrollRect_;
     engine::Ref<engine::RectTransform> scrollRectTransform_;

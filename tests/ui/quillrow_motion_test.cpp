@@ -90,6 +90,22 @@ TEST_F(SnapTest, TweenedSnapRunsOnFramesAndASecondSnapIsIgnored) {
     EXPECT_EQ(events, (std::vector<std::string>{"tween on", "snapped 2/2", "tween off"}));
 }
 
+TEST_F(SnapTest, DeactivatedDuringASnapItEndsAndLaterSnapsWork) {
+    f.scroller->snapTweenType = TT::linear;
+    f.scroller->snapTweenTime = 0.25f;
+    f.scroller->Snap();
+    f.Frames(2);
+    f.scroller->gameObject()->SetActive(false);  // stops the tween's routine
+    EXPECT_FALSE(f.scroller->SnapJumping());
+    EXPECT_FALSE(f.scroller->IsTweening());
+    EXPECT_TRUE(f.scrollRect->inertia());
+    f.scroller->gameObject()->SetActive(true);
+    events.clear();
+    f.scroller->snapTweenType = TT::immediate;
+    f.scroller->Snap();
+    EXPECT_EQ(events, (std::vector<std::string>{"snapped 1/1", "tween off"}));
+}
+
 TEST_F(SnapTest, SlowScrollSnapsFromTheValueChangedEvent) {
     f.scroller->snapping = true;
     f.scroller->snapVelocityThreshold = 50;

@@ -188,7 +188,7 @@ TEST_F(DeleteTest, VisibleCellShrinksAndIsReportedOnceOnFrame13) {
     EXPECT_FALSE(f.scroller->HaveDeletingData());
 }
 
-TEST_F(DeleteTest, MendedEdges) {
+TEST_F(DeleteTest, NoTimeASecondDeletionAndACellScrolledAway) {
     // No delete time: nothing left of the cell at the next step.
     f.scroller->CellViewDeleteTime = 0;
     f.scroller->AddDeletingDataIndex(0);

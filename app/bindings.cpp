@@ -3,6 +3,7 @@
 #include "core/game_main.h"
 #include "media/bind.h"
 #include "services/bind.h"
+#include "ui/bind.h"
 
 // Each folder's bind.cpp defines one of these (idempotent); folders with a
 // bind.h are declared there.
@@ -24,6 +25,7 @@ void RegisterAllBindings() {
     RegisterResourcesBindings();
     RegisterUpdateBindings();
     RegisterServicesBindings();
+    RegisterUiBindings();
     RegisterMediaBindings();
     RegisterWordfilterBindings();
 }

@@ -17,6 +17,7 @@ struct PointerEventData {
     Vector2 position;
     Vector2 pressPosition;
     Vector2 delta;
+    Vector2 scrollDelta;  // wheel movement of a scroll event
     InputButton button = InputButton::Left;
     int clickCount = 0;
     float clickTime = 0;
@@ -44,6 +45,7 @@ struct IInitializePotentialDragHandler : virtual IEventSystemHandler {
 struct IBeginDragHandler : virtual IEventSystemHandler { virtual void OnBeginDrag(PointerEventData& e) = 0; };
 struct IDragHandler : virtual IEventSystemHandler { virtual void OnDrag(PointerEventData& e) = 0; };
 struct IEndDragHandler : virtual IEventSystemHandler { virtual void OnEndDrag(PointerEventData& e) = 0; };
+struct IScrollHandler : virtual IEventSystemHandler { virtual void OnScroll(PointerEventData& e) = 0; };
 struct IDropHandler : virtual IEventSystemHandler { virtual void OnDrop(PointerEventData& e) = 0; };
 
 }  // namespace engine::UI

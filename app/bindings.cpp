@@ -1,12 +1,13 @@
 #include "app/bindings.h"
 
+#include "core/bind.h"
 #include "core/game_main.h"
+#include "core/network_manager.h"
 #include "media/bind.h"
 #include "services/bind.h"
 
 // Each folder's bind.cpp defines one of these (idempotent); folders with a
 // bind.h are declared there.
-void RegisterCoreBindings();
 void RegisterLoggingBindings();
 void RegisterResourcesBindings();
 void RegisterUpdateBindings();
@@ -26,6 +27,10 @@ void RegisterAllBindings() {
     RegisterServicesBindings();
     RegisterMediaBindings();
     RegisterWordfilterBindings();
+}
+
+void InstallFolderLinks() {
+    AppFramework::InstallNetworkLinks();
 }
 
 }  // namespace qorv_host

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <mutex>
+#include <regex>
 #include <thread>
 #include <vector>
 
@@ -146,8 +147,7 @@ TEST_F(ThreadManagerTest, DownloadReportsSpeedThenTheFileWhenComplete) {
     threads->AddEvent(Job("UpdateDownload", {script::Value("http://h/f.zip"), script::Value("/tmp/f.zip")}), Recorder());
     ASSERT_TRUE(FramesUntil([&] { return reports.size() >= 3; }));
     ASSERT_EQ(reports.size(), 3u);
-    EXPECT_EQ(reports[0].rfind("UpdateProgress=", 0), 0u);
-    EXPECT_NE(reports[0].find(" kb/s"), std::string::npos);
+    for (int i : {0, 1}) EXPECT_TRUE(std::regex_match(reports[i], std::regex(R"(UpdateProgress=\d+\.\d\d kb/s)"))) << reports[i];
     EXPECT_EQ(reports[2], "UpdateDownload=/tmp/f.zip");
     EXPECT_TRUE(onMain);
     EXPECT_EQ(threads->currDownFile(), "/tmp/f.zip");

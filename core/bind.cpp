@@ -54,7 +54,8 @@ void RegisterManagerBindings() {
         .Constant("ConnectServerFail", Protocol::ConnectServerFail);
 
     script::Class<NetworkManager, Manager>("AppFramework.NetworkManager")
-        .StaticMethod("AddEvent", [](int e, std::shared_ptr<ByteBuffer> data) { NetworkManager::AddEvent(e, std::move(data)); })
+        .StaticMethod("AddEvent",
+                      [](int e, std::shared_ptr<ByteBuffer> data) { NetworkManager::AddEvent(e, std::move(data)); })
         .Method("OnInit", &NetworkManager::OnInit)
         .Method("Unload", &NetworkManager::Unload)
         .Method("CallMethod", [](NetworkManager& m, const std::string& func, const script::Varargs& args) {

@@ -38,9 +38,7 @@ bool TakeOldest(NetworkEvent& out) {
 
 }  // namespace
 
-std::string NetworkEvent::ToString() const {
-    return base::Format("[{0}, {1}]", key, value ? "ByteBuffer" : "null");
-}
+std::string NetworkEvent::ToString() const { return base::Format("[{0}, {1}]", key, value ? "ByteBuffer" : "null"); }
 
 void NetworkManager::AddEvent(int _event, std::shared_ptr<ByteBuffer> data) {
     NetworkStatics& s = Statics();
@@ -77,7 +75,7 @@ void NetworkManager::OnInit() { CallMethod("Start", {}); }
 void NetworkManager::Unload() { CallMethod("Unload", {}); }
 
 std::optional<std::vector<script::Value>> NetworkManager::CallMethod(const std::string& func,
-                                                                    const std::vector<script::Value>& args) {
+                                                                     const std::vector<script::Value>& args) {
     return Util::CallMethod("Network", func, args);
 }
 

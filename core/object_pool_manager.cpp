@@ -80,7 +80,8 @@ engine::GameObject* ObjectPoolManager::Get(const std::string& poolName) {
         return nullptr;
     }
     engine::GameObject* go = pool->NextAvailableObject();
-    if (!go) engine::Debug::LogWarning("No object available in pool. Consider setting fixedSize to false.: " + poolName);
+    if (!go)
+        engine::Debug::LogWarning("No object available in pool. Consider setting fixedSize to false.: " + poolName);
     return go;
 }
 

@@ -137,7 +137,8 @@ void ThreadManager::OnDownloadFile(const std::vector<script::Value>& evParams) {
     std::string file = ParamText(evParams, 1);
     const FileDownloadStarter& starter = Statics().downloadStarter;
     if (!starter) {
-        PostLog(engine::LogType::Error, "ThreadManager: no download transport is installed; " + url + " is not fetched");
+        PostLog(engine::LogType::Error,
+                "ThreadManager: no download transport is installed; " + url + " is not fetched");
         return;
     }
     std::unique_ptr<FileDownload> previous;

@@ -23,7 +23,8 @@ std::vector<uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; 
 
 class ObjectPoolTest : public ManagersTest {
 protected:
-    ObjectPoolTest() : prefab("Assets/_Resource/Prefabs/Item.prefab", engine::AssetType::Prefab, Bytes(R"({"name":"Item"})")) {
+    ObjectPoolTest()
+        : prefab("Assets/_Resource/Prefabs/Item.prefab", engine::AssetType::Prefab, Bytes(R"({"name":"Item"})")) {
         pools = AddManager<ObjectPoolManager>(AppFramework::ManagerName::ObjectPool);
     }
     engine::Asset prefab;
@@ -61,7 +62,8 @@ TEST_F(ObjectPoolTest, ThreeObjectsServeThreeThenNull) {
     log_.clear();
     EXPECT_EQ(pools->Get("P"), nullptr);
     EXPECT_EQ(CountLog("No object available & cannot grow pool: P", engine::LogType::Warning), 1);
-    EXPECT_EQ(CountLog("No object available in pool. Consider setting fixedSize to false.: P", engine::LogType::Warning), 1);
+    EXPECT_EQ(
+        CountLog("No object available in pool. Consider setting fixedSize to false.: P", engine::LogType::Warning), 1);
 }
 
 TEST_F(ObjectPoolTest, ObjectsDestroyedWhilePooledAreSkipped) {
@@ -117,7 +119,9 @@ TEST_F(ObjectPoolTest, PlainPoolGetReleaseAndCounts) {
     pool.Release(7);
     log_.clear();
     pool.Release(7);  // already on top: logged, pushed all the same
-    EXPECT_EQ(CountLog("Internal error. Trying to destroy object that is already released to pool.", engine::LogType::Error), 1);
+    EXPECT_EQ(
+        CountLog("Internal error. Trying to destroy object that is already released to pool.", engine::LogType::Error),
+        1);
     EXPECT_EQ(pool.countInactive(), 2);
     EXPECT_EQ(pool.countActive(), 3);
     EXPECT_EQ(pool.Get(), 7);
@@ -154,8 +158,7 @@ TEST_F(ObjectPoolTest, ScriptsUseTheScenePools) {
             return pool.poolName .. pool.poolSize .. (mgr:GetPool('none') == nil and ' none' or '') .. ' ' .. t:ToString()
         end
     )");
-    script::Value r =
-        lua_->lua->GetFunction("UsePool").CallResult(pools, static_cast<engine::Object*>(&prefab));
+    script::Value r = lua_->lua->GetFunction("UsePool").CallResult(pools, static_cast<engine::Object*>(&prefab));
     EXPECT_EQ(r.ToString(), "S2 none name=n value1=3 = value2=0.5");
     EXPECT_EQ(pools->GetPool("S")->availableObjStack.size(), 2u);
 }

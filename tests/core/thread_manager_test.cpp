@@ -98,8 +98,9 @@ protected:
         return done();
     }
     void InstallFake(std::vector<DownloadProgress> steps, bool endless = false) {
-        ThreadManager::downloadStarter() = [this, steps, endless](const std::string& url, const std::string& file,
-                                                                  std::function<void(const DownloadProgress&)> progress) {
+        ThreadManager::downloadStarter() = [this, steps, endless](
+                                               const std::string& url, const std::string& file,
+                                               std::function<void(const DownloadProgress&)> progress) {
             std::lock_guard<std::mutex> lock(startsLock);
             starts.push_back(url + " -> " + file);
             return std::make_unique<FakeDownload>(std::move(progress), steps, endless, cancelled);
@@ -144,10 +145,12 @@ TEST_F(ThreadManagerTest, UnknownAndFailingJobsAreDroppedAndTheWorkerGoesOn) {
 
 TEST_F(ThreadManagerTest, DownloadReportsSpeedThenTheFileWhenComplete) {
     InstallFake({{512, 1024, 50}, {1024, 1024, 100}});
-    threads->AddEvent(Job("UpdateDownload", {script::Value("http://h/f.zip"), script::Value("/tmp/f.zip")}), Recorder());
+    threads->AddEvent(Job("UpdateDownload", {script::Value("http://h/f.zip"), script::Value("/tmp/f.zip")}),
+                      Recorder());
     ASSERT_TRUE(FramesUntil([&] { return reports.size() >= 3; }));
     ASSERT_EQ(reports.size(), 3u);
-    for (int i : {0, 1}) EXPECT_TRUE(std::regex_match(reports[i], std::regex(R"(UpdateProgress=\d+\.\d\d kb/s)"))) << reports[i];
+    for (int i : {0, 1})
+        EXPECT_TRUE(std::regex_match(reports[i], std::regex(R"(UpdateProgress=\d+\.\d\d kb/s)"))) << reports[i];
     EXPECT_EQ(reports[2], "UpdateDownload=/tmp/f.zip");
     EXPECT_TRUE(onMain);
     EXPECT_EQ(threads->currDownFile(), "/tmp/f.zip");
@@ -156,7 +159,8 @@ TEST_F(ThreadManagerTest, DownloadReportsSpeedThenTheFileWhenComplete) {
 }
 
 TEST_F(ThreadManagerTest, DownloadWithoutTransportLogsAndReportsNothing) {
-    threads->AddEvent(Job("UpdateDownload", {script::Value("http://h/f.zip"), script::Value("/tmp/f.zip")}), Recorder());
+    threads->AddEvent(Job("UpdateDownload", {script::Value("http://h/f.zip"), script::Value("/tmp/f.zip")}),
+                      Recorder());
     const std::string error = "ThreadManager: no download transport is installed; http://h/f.zip is not fetched";
     ASSERT_TRUE(FramesUntil([&] { return CountLog(error, engine::LogType::Error) == 1; }));
     Frames(3);

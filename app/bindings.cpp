@@ -1,13 +1,14 @@
 #include "app/bindings.h"
 
+#include "core/bind.h"
 #include "core/game_main.h"
+#include "core/network_manager.h"
 #include "media/bind.h"
 #include "services/bind.h"
 #include "ui/bind.h"
 
 // Each folder's bind.cpp defines one of these (idempotent); folders with a
 // bind.h are declared there.
-void RegisterCoreBindings();
 void RegisterLoggingBindings();
 void RegisterResourcesBindings();
 void RegisterUpdateBindings();
@@ -28,6 +29,10 @@ void RegisterAllBindings() {
     RegisterUiBindings();
     RegisterMediaBindings();
     RegisterWordfilterBindings();
+}
+
+void InstallFolderLinks() {
+    AppFramework::InstallNetworkLinks();
 }
 
 }  // namespace qorv_host

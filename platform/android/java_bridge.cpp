@@ -56,6 +56,10 @@ JavaObjectPtr JavaBridge::NewObject(const std::string& className, JavaArgs args)
     return obj;
 }
 
+JavaObjectPtr JavaBridge::ExistingObject(const std::string& className) {
+    return std::make_shared<JavaObject>(Find(className));
+}
+
 JavaValue JavaBridge::GetStatic(const std::string& className, const std::string& field) {
     RequireAndroid(className + "." + field);
     S().calls.push_back({JavaCall::Kind::GetStatic, className, field, {}});

@@ -77,6 +77,9 @@ struct JavaBridge {
 
     // new `className`(args...); see the failure list above.
     static JavaObjectPtr NewObject(const std::string& className, JavaArgs args = {});
+    // An object the Java side already holds (an activity, say), for a static
+    // field: nothing is constructed or recorded, on any platform.
+    static JavaObjectPtr ExistingObject(const std::string& className);
     // The static field `field` of `className`.
     static JavaValue GetStatic(const std::string& className, const std::string& field);
 

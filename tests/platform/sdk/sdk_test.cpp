@@ -9,6 +9,8 @@
 #include "platform/engine/player.h"
 #include "platform/sdk/ad_sdk.h"
 #include "platform/sdk/billing_plugin.h"
+#include "platform/sdk/sdk_script.h"
+#include "platform/base/errors.h"
 
 namespace {
 
@@ -224,6 +226,72 @@ TEST_F(BillingPluginTest, AnswersAfterShutdownAreDropped) {
     plugin.Shutdown();
     player_.Frame(0.02);
     EXPECT_TRUE(seen_.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SdkScriptFiles, TheDocumentedFormsRead) {
+    sdk::AdScript a = sdk::ParseAdScript(
+        R"({"loadDelayMs": 100, "loads": ["ok", "error:3:no fill"], "shows": [["shown", "verify:true", "complete", "close"]]})");
+    EXPECT_EQ(a.loadDelayMs, 100);
+    ASSERT_EQ(a.loads.size(), 2u);
+    EXPECT_TRUE(a.loads[0].ok);
+    EXPECT_FALSE(a.loads[1].ok);
+    EXPECT_EQ(a.loads[1].code, 3);
+    EXPECT_EQ(a.loads[1].message, "no fill");
+    EXPECT_EQ(a.shows, (std::vector<std::vector<std::string>>{{"shown", "verify:true", "complete", "close"}}));
+
+    sdk::BillingScript b = sdk::ParseBillingScript(
+        R"({"supported": true, "skus": ["a", "b"], "purchases": ["success", "fail:6:canceled"], "receipt": "r", "delayMs": 50})");
+    EXPECT_TRUE(b.supported);
+    EXPECT_EQ(b.skus, (std::vector<std::string>{"a", "b"}));
+    ASSERT_EQ(b.purchases.size(), 2u);
+    EXPECT_EQ(b.purchases[1].code, 6);
+    EXPECT_EQ(b.purchases[1].message, "canceled");
+    EXPECT_EQ(b.receipt, "r");
+    EXPECT_EQ(b.delayMs, 50);
+
+    // Missing keys and empty lists keep the defaults: supported, no products.
+    sdk::BillingScript d = sdk::ParseBillingScript("{}");
+    EXPECT_TRUE(d.supported);
+    EXPECT_TRUE(d.skus.empty());
+    sdk::AdScript e = sdk::ParseAdScript(R"({"loads": [], "shows": []})");
+    EXPECT_EQ(e.loads.size(), 1u);
+    EXPECT_EQ(e.shows, sdk::AdScript{}.shows);
+}
+
+TEST(SdkScriptFiles, BadFilesAreRefusedByName) {
+    struct Case {
+        const char* text;
+        bool ads;
+        const char* named;  // part of the message
+    };
+    const std::vector<Case> cases = {
+        {"[1]", true, "expected an object"},
+        {"{\"loadDelay\": 1}", true, "loadDelay"},
+        {"{\"loadDelayMs\": -1}", true, "loadDelayMs"},
+        {"{\"loadDelayMs\": 1e12}", true, "loadDelayMs"},
+        {"{\"loads\": [\"maybe\"]}", true, "maybe"},
+        {"{\"shows\": [[\"dance\"]]}", true, "dance"},
+        {"{\"shows\": [\"shown\"]}", true, "shows"},
+        {"{\"supported\": 1}", false, "supported"},
+        {"{\"purchases\": [\"fail:x:y\"]}", false, "fail:x:y"},
+        {"{\"skus\": [1]}", false, "skus"},
+        {"{\"delayMs\": 2147483648}", false, "delayMs"},
+        {"{", false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        try {
+            if (c.ads) sdk::ParseAdScript(c.text);
+            else sdk::ParseBillingScript(c.text);
+            ADD_FAILURE() << "accepted";
+        } catch (const base::FormatException& e) {
+            EXPECT_NE(std::string(e.what()).find(c.named), std::string::npos) << e.what();
+        }
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "app/bindings.h"
 
+#include "bridges/bind.h"
 #include "core/game_main.h"
 
 // Each folder's bind.cpp defines one of these (idempotent).
@@ -22,6 +23,7 @@ void RegisterAllBindings() {
     RegisterResourcesBindings();
     RegisterUpdateBindings();
     RegisterServicesBindings();
+    RegisterBridgesBindings();
     RegisterWordfilterBindings();
 }
 

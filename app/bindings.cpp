@@ -1,5 +1,7 @@
 #include "app/bindings.h"
 
+#include "app/sdk_wiring.h"
+#include "bridges/bind.h"
 #include "core/bind.h"
 #include "core/game_main.h"
 #include "core/network_manager.h"
@@ -28,11 +30,13 @@ void RegisterAllBindings() {
     RegisterServicesBindings();
     RegisterUiBindings();
     RegisterMediaBindings();
+    RegisterBridgesBindings();
     RegisterWordfilterBindings();
 }
 
 void InstallFolderLinks() {
     AppFramework::InstallNetworkLinks();
+    WireBridges();
 }
 
 }  // namespace qorv_host

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "app/file_microphone.h"
 #include "app/host_options.h"
 #include "app/package.h"
+#include "app/sdk_wiring.h"
 #include "core/app_const.h"
 #include "platform/base/file.h"
 #include "platform/engine/application.h"
@@ -142,6 +144,13 @@ int main(int argc, char** argv) {
     }
     qorv_host::RegisterAllBindings();
     qorv_host::InstallFolderLinks();
+    // Ends before the player does: the SDK threads are joined first.
+    std::optional<qorv_host::SdkSession> sdks;
+    try {
+        sdks.emplace(package);
+    } catch (const qorv_host::PackageError& e) {
+        return Fail(e.what());
+    }
 
     // A signal that came before the first scene: no scene, straight to the quit.
     if (!g_stop) {

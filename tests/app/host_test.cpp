@@ -276,10 +276,11 @@ TEST_F(HostTest, SigtermEndsTheRunWithQuitCallbacks) {
     fs::path err = dir / "err";
     pid_t pid = Spawn(pkg, err, {});
     ASSERT_GE(pid, 0);
-    // Wait until the first frame has run (the game manager reports its waits), then stop it.
+    // Wait until the first frame has run (the game manager has tried to start
+    // the scripts, which this package lacks), then stop it.
     bool started = false;
     for (int i = 0; i < 2000 && !started; ++i) {
-        started = ReadFile(err).find("start-up waits for") != std::string::npos;
+        started = ReadFile(err).find("Main.lua") != std::string::npos;
         if (!started) usleep(5000);
     }
     kill(pid, SIGTERM);

@@ -10,6 +10,7 @@
 #include "platform/base/text_reader.h"
 #include "platform/engine/audio/audio_clip.h"
 #include "platform/engine/log.h"
+#include "platform/engine/ui/image.h"
 
 namespace engine {
 
@@ -272,6 +273,12 @@ Asset* AssetBundle::LoadAsset(std::string_view assetPath) {
     std::unique_ptr<Asset> a;
     if (e->type == AssetType::Text) {
         a = std::make_unique<TextAsset>(e->name, std::move(bytes));
+    } else if (e->type == AssetType::Sprite) {
+        a = Sprite::FromImage(e->name, std::move(bytes));
+        if (!a) {
+            Debug::LogError("Failed to load asset " + e->name + " from bundle " + name() + ": not a readable image");
+            return nullptr;
+        }
     } else if (e->type == AssetType::Audio) {
         a = AudioClip::FromAsset(e->name, std::move(bytes));  // decoded now; null (logged) when unreadable
         if (!a) return nullptr;

@@ -2,6 +2,8 @@
 
 #include "core/game_main.h"
 #include "media/bind.h"
+#include "platform/engine/material.h"
+#include "platform/script/ui_core_bindings.h"
 #include "services/bind.h"
 
 // Each folder's bind.cpp defines one of these (idempotent); folders with a
@@ -17,6 +19,8 @@ namespace qorv_host {
 void RegisterAllBindings() {
     // The start-up classes the first scene and the start-up command create.
     AppFramework::RegisterStartUpClasses();
+    // The engine's UI core before the folders that build on it.
+    script::RegisterUICoreBindings();
     // The folders' bindings, in the folders' order; a folder that gains a
     // bind.cpp is added here.
     RegisterCoreBindings();
@@ -26,6 +30,11 @@ void RegisterAllBindings() {
     RegisterServicesBindings();
     RegisterMediaBindings();
     RegisterWordfilterBindings();
+}
+
+void RegisterHostShaders() {
+    engine::Shader::Register("Custom/UI-Gray");
+    engine::Shader::Register("UI/CullRect");
 }
 
 }  // namespace qorv_host

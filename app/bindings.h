@@ -6,4 +6,7 @@ namespace qorv_host {
 // Runs once, before the first scene is loaded.
 void RegisterAllBindings();
 
+// Registers the shaders the UI finds by name ("Custom/UI-Gray", "UI/CullRect").
+void RegisterHostShaders();
+
 }  // namespace qorv_host

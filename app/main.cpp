@@ -141,6 +141,7 @@ int main(int argc, char** argv) {
             });
     }
     qorv_host::RegisterAllBindings();
+    qorv_host::RegisterHostShaders();
 
     // A signal that came before the first scene: no scene, straight to the quit.
     if (!g_stop) {

@@ -4,6 +4,7 @@
 #include "platform/engine/ui/rect_transform.h"
 #include "platform/engine/ui/slider.h"
 #include "platform/engine/ui/text.h"
+#include "platform/engine/ui/ui_core_classes.h"
 
 namespace engine {
 
@@ -221,6 +222,7 @@ void RegisterEngineClasses() {
         .Property("interactable", &UI::Slider::interactable, &UI::Slider::set_interactable);
     r.RegisterComponent<UI::Button>("engine.UI.Button")
         .Property("interactable", &UI::Button::interactable, &UI::Button::set_interactable);
+    RegisterUICoreClasses();
 }
 
 }  // namespace engine

@@ -46,15 +46,14 @@ Camera* Canvas::eventCamera() const {
     return cam && cam->isActiveAndEnabled() ? cam : nullptr;
 }
 
-bool Canvas::ScreenToLocal(const RectTransform& rt, Vector2 sp, Vector2& local) const {
-    Ray ray;
-    if (Camera* cam = eventCamera()) {
-        ray = cam->ScreenPointToRay(sp);
-    } else {
-        Player* p = Player::TryCurrent();
-        float w = p ? static_cast<float>(p->screen().width) : 0, h = p ? static_cast<float>(p->screen().height) : 0;
-        ray = {{sp.x - w / 2, sp.y - h / 2, 0}, Vector3::forward()};
-    }
+Ray Canvas::ScreenRay(Vector2 sp) const {
+    if (Camera* cam = eventCamera()) return cam->ScreenPointToRay(sp);
+    Player* p = Player::TryCurrent();
+    float w = p ? static_cast<float>(p->screen().width) : 0, h = p ? static_cast<float>(p->screen().height) : 0;
+    return {{sp.x - w / 2, sp.y - h / 2, 0}, Vector3::forward()};
+}
+
+bool Canvas::RayToLocal(const RectTransform& rt, const Ray& ray, Vector2& local) {
     Vector3 normal = rt.rotation() * Vector3::forward();
     float along = Vector3::Dot(ray.direction, normal);
     if (std::fabs(along) < 1e-6f) return false;  // edge-on
@@ -63,6 +62,10 @@ bool Canvas::ScreenToLocal(const RectTransform& rt, Vector2 sp, Vector2& local) 
     if (!std::isfinite(l.x) || !std::isfinite(l.y)) return false;  // a zero scale on the way
     local = {l.x, l.y};
     return true;
+}
+
+bool Canvas::ScreenToLocal(const RectTransform& rt, Vector2 sp, Vector2& local) const {
+    return RayToLocal(rt, ScreenRay(sp), local);
 }
 
 // ---------------------------------------------------------------- Graphic

@@ -43,6 +43,11 @@ public:
     // Where the screen point falls on the plane of `rt`, in its local space;
     // false when the view ray misses the plane.
     bool ScreenToLocal(const RectTransform& rt, Vector2 screenPoint, Vector2& local) const;
+    // The view ray through a screen point: from the event camera, or for
+    // overlay canvases straight along +z through p - (width/2, height/2).
+    Ray ScreenRay(Vector2 screenPoint) const;
+    // Where `ray` meets the plane of `rt`, in its local space.
+    static bool RayToLocal(const RectTransform& rt, const Ray& ray, Vector2& local);
 
 private:
     RenderMode mode_ = RenderMode::ScreenSpaceOverlay;

@@ -1,6 +1,7 @@
 #include "platform/engine/ui/event_system.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/engine/input.h"
 #include "platform/engine/scene.h"
@@ -23,32 +24,78 @@ State& S() {
 
 constexpr float kDoubleClickSeconds = 0.3f;
 
+// The canvas a subtree belongs to, worked out once per canvas in a pass.
+struct CanvasView {
+    Canvas* canvas = nullptr;
+    Camera* camera = nullptr;
+    int order = 0;
+    bool live = false;
+};
+
+// The view ray carried down the tree in each object's local space: one
+// inverse local placement per object instead of a walk to the root per graphic.
+struct LocalRay {
+    Vector3 origin, direction;
+    bool valid = false;
+};
+
+LocalRay IntoLocal(const Transform& t, const LocalRay& parent) {
+    if (!parent.valid) return parent;
+    Quaternion inv = Quaternion::Inverse(t.localRotation());
+    Vector3 s = t.localScale();
+    if (s.x == 0 || s.y == 0 || s.z == 0) return {};  // folded away: nothing inside takes the pointer
+    Vector3 o = inv * (parent.origin - t.localPosition());
+    Vector3 d = inv * parent.direction;
+    return {{o.x / s.x, o.y / s.y, o.z / s.z}, {d.x / s.x, d.y / s.y, d.z / s.z}, true};
+}
+
+// Where the ray meets the local z = 0 plane.
+bool HitPlane(const LocalRay& r, Vector2& local) {
+    if (!r.valid || std::fabs(r.direction.z) < 1e-9f) return false;  // edge-on
+    float t = -r.origin.z / r.direction.z;
+    local = {r.origin.x + r.direction.x * t, r.origin.y + r.direction.y * t};
+    return std::isfinite(local.x) && std::isfinite(local.y);
+}
+
 // Depth-first over one object's subtree: the pass order of the raycast.
-void Collect(GameObject* go, Vector2 sp, int& depth, std::vector<RaycastResult>& out) {
+void Collect(GameObject* go, Vector2 sp, const CanvasView& parentView, const LocalRay& parentRay, int& depth,
+             std::vector<RaycastResult>& out) {
     if (!go->activeInHierarchy()) return;
-    for (Component* c : go->GetAllComponents()) {
-        auto* g = dynamic_cast<Graphic*>(c);
-        if (!g) continue;
-        int d = depth++;
-        if (!g->IsAlive() || !g->raycastTarget() || !g->isActiveAndEnabled()) continue;
-        Canvas* canvas = g->canvas();
-        RectTransform* rt = g->rectTransform();
-        if (!canvas || !rt || !canvas->isActiveAndEnabled()) continue;
-        Vector2 local;
-        if (!canvas->ScreenToLocal(*rt, sp, local) || !rt->rect().Contains(local)) continue;
-        Camera* cam = canvas->eventCamera();
-        if (!g->Raycast(sp, cam)) continue;
-        RaycastResult r;
-        r.gameObject = go;
-        r.graphic = g;
-        r.sortingOrder = canvas->effectiveSortingOrder();
-        r.depth = d;
-        r.screenPosition = sp;
-        r.worldPosition = rt->TransformPoint({local.x, local.y, 0});
-        out.push_back(r);
-    }
     Transform* t = go->transform();
-    for (int i = 0; i < t->childCount(); ++i) Collect(t->GetChild(i)->gameObject(), sp, depth, out);
+    CanvasView own;
+    const CanvasView* view = &parentView;
+    LocalRay ray = IntoLocal(*t, parentRay);
+    if (Canvas* c = go->GetComponent<Canvas>()) {
+        own = {c, c->eventCamera(), c->effectiveSortingOrder(), c->isActiveAndEnabled()};
+        view = &own;
+        Ray world = c->ScreenRay(sp);
+        Vector3 o = t->InverseTransformPoint(world.origin);
+        Vector3 d = t->InverseTransformPoint(world.origin + world.direction) - o;
+        ray = {o, d, std::isfinite(o.x + o.y + o.z + d.x + d.y + d.z)};
+    }
+    if (view->canvas && view->live) {
+        for (Component* c : go->GetAllComponents()) {
+            auto* g = dynamic_cast<Graphic*>(c);
+            if (!g) continue;
+            int d = depth++;
+            if (!g->IsAlive() || !g->raycastTarget() || !g->isActiveAndEnabled()) continue;
+            RectTransform* rt = g->rectTransform();
+            Vector2 local;
+            if (!rt || !HitPlane(ray, local) || !rt->rect().Contains(local)) continue;
+            if (!g->Raycast(sp, view->camera)) continue;
+            RaycastResult r;
+            r.gameObject = go;
+            r.graphic = g;
+            r.sortingOrder = view->order;
+            r.depth = d;
+            r.screenPosition = sp;
+            r.worldPosition = rt->TransformPoint({local.x, local.y, 0});
+            out.push_back(r);
+        }
+    } else {
+        for (Component* c : go->GetAllComponents()) depth += dynamic_cast<Graphic*>(c) ? 1 : 0;
+    }
+    for (int i = 0; i < t->childCount(); ++i) Collect(t->GetChild(i)->gameObject(), sp, *view, ray, depth, out);
 }
 
 }  // namespace
@@ -63,7 +110,7 @@ void EventSystem::RaycastAllGraphics(Vector2 sp, std::vector<RaycastResult>& res
     SceneManager& sm = p->scenes();
     auto walk = [&](Scene* s) {
         if (!s) return;
-        for (GameObject* root : s->GetRootGameObjects()) Collect(root, sp, depth, results);
+        for (GameObject* root : s->GetRootGameObjects()) Collect(root, sp, CanvasView{}, LocalRay{}, depth, results);
     };
     for (int i = 0; i < sm.sceneCount(); ++i) walk(sm.GetSceneAt(i));
     walk(sm.dontDestroyOnLoadScene());

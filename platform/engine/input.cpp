@@ -38,6 +38,7 @@ struct State {
     Vector2 scroll;
     std::string typed;
     bool multiTouch = true;
+    bool mouseUsed = false;
 };
 
 State& S() {
@@ -74,6 +75,7 @@ void Apply(const Pending& e) {
         p.held = false;
     }
     if (e.id < 0) {
+        s.mouseUsed = true;
         s.mouse = e.position;
         for (auto& [id, other] : s.pointers)
             if (id < 0) other.position = e.position;
@@ -124,6 +126,7 @@ bool Input::GetMouseButtonUp(int b) {
     return p && p->up;
 }
 Vector2 Input::mouseScrollDelta() { return S().scroll; }
+bool Input::mouseUsed() { return S().mouseUsed; }
 const std::string& Input::inputString() { return S().typed; }
 bool Input::multiTouchEnabled() { return S().multiTouch; }
 void Input::set_multiTouchEnabled(bool v) { S().multiTouch = v; }

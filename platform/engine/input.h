@@ -36,6 +36,9 @@ struct Input {
     static bool GetMouseButtonDown(int button);
     static bool GetMouseButtonUp(int button);
     static Vector2 mouseScrollDelta();
+    // A mouse event has arrived since the start: before that no pointer
+    // hovers anywhere (the position reads (0, 0) without being one).
+    static bool mouseUsed();
     static bool mousePresent() { return true; }
     static bool touchSupported() { return true; }
     static int touchCount();

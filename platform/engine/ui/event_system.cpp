@@ -210,7 +210,7 @@ void EventSystem::Process() {
                 pointers_.erase(t.fingerId);
             }
         }
-    } else {
+    } else if (Input::mouseUsed() || scroll.sqrMagnitude() > 0) {
         Vector3 m = Input::mousePosition();
         for (int b = 0; b < 3 && self; ++b) {
             bool down = Input::GetMouseButtonDown(b), up = Input::GetMouseButtonUp(b);

@@ -280,6 +280,13 @@ TEST_F(EventSystemTest, APressElsewhereClearsTheSelection) {
                                              "B.Up", "B.Click"}));
 }
 
+TEST_F(EventSystemTest, NoPointerHoversBeforeTheFirstMouseEvent) {
+    Add<EventBox>(root(), "Corner", {50, 50});  // over (0, 0), where the mouse reads before it is used
+    Frame(2);
+    EXPECT_TRUE(log.empty());
+    EXPECT_FALSE(events->IsPointerOverGameObject());
+}
+
 TEST_F(EventSystemTest, NoEventSystemMeansNoDispatch) {
     Add<EventBox>(root(), "Box", {540, 960});
     events->set_enabled(false);

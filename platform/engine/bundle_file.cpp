@@ -274,11 +274,9 @@ Asset* AssetBundle::LoadAsset(std::string_view assetPath) {
     if (e->type == AssetType::Text) {
         a = std::make_unique<TextAsset>(e->name, std::move(bytes));
     } else if (e->type == AssetType::Sprite) {
-        a = Sprite::FromImage(e->name, std::move(bytes));
-        if (!a) {
-            Debug::LogError("Failed to load asset " + e->name + " from bundle " + name() + ": not a readable image");
-            return nullptr;
-        }
+        // An image the engine cannot decode stays a plain payload, as before sprites were decoded.
+        a = Sprite::FromImage(e->name, bytes);
+        if (!a) a = std::make_unique<Asset>(e->name, e->type, std::move(bytes));
     } else if (e->type == AssetType::Audio) {
         a = AudioClip::FromAsset(e->name, std::move(bytes));  // decoded now; null (logged) when unreadable
         if (!a) return nullptr;

@@ -209,7 +209,11 @@ TEST(SpriteBundleTest, SpriteEntriesOfABundleLoadAsSprites) {
     auto* s = b->LoadAsset<Sprite>("Assets/ui/star.png");
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->texture()->width(), 4);
-    EXPECT_EQ(b->LoadAsset("Assets/ui/bad.png"), nullptr);
+    // Bytes that are no image stay a plain payload.
+    Asset* raw = b->LoadAsset("Assets/ui/bad.png");
+    ASSERT_NE(raw, nullptr);
+    EXPECT_EQ(dynamic_cast<Sprite*>(raw), nullptr);
+    EXPECT_EQ(raw->bytes().size(), 3u);
     b->Unload(true);
     fs::remove(file);
 }

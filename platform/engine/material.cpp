@@ -9,7 +9,10 @@
 namespace engine {
 
 struct ShaderTable {
-    std::map<std::string, std::unique_ptr<Shader>, std::less<>> byName;
+    // Every shader ever made stays allocated (materials may still name one a
+    // script destroyed); byName holds the live one of each name.
+    std::vector<std::unique_ptr<Shader>> all;
+    std::map<std::string, Shader*, std::less<>> byName;
     static ShaderTable& Get() {
         static ShaderTable t;
         return t;
@@ -37,14 +40,16 @@ Shader::Shader(std::string name) { set_name(std::move(name)); }
 Shader* Shader::Find(std::string_view name) {
     auto& t = ShaderTable::Get().byName;
     auto it = t.find(name);
-    return it == t.end() ? nullptr : it->second.get();
+    return it == t.end() || !it->second->IsAlive() ? nullptr : it->second;
 }
 
 Shader* Shader::Register(std::string name) {
     if (Shader* s = Find(name)) return s;
-    auto& t = ShaderTable::Get().byName;
+    ShaderTable& t = ShaderTable::Get();
     std::string key = name;
-    return t.emplace(std::move(key), std::unique_ptr<Shader>(ShaderTable::Make(std::move(name)))).first->second.get();
+    t.all.emplace_back(ShaderTable::Make(std::move(name)));
+    t.byName.insert_or_assign(std::move(key), t.all.back().get());
+    return t.all.back().get();
 }
 
 Material::Material(Shader* shader) : shader_(shader) {
@@ -57,7 +62,7 @@ Material* Material::Create(Shader* shader) {
 }
 
 Material* Material::Create(const Material& source) {
-    Material* m = Keep(new Material(source.shader_));
+    Material* m = Keep(new Material(source.shader_.get()));
     m->floats_ = source.floats_;
     m->vectors_ = source.vectors_;
     m->set_name(source.name());

@@ -2,8 +2,8 @@
 // Shaders by name and the materials made from them.
 //
 // Shader::Find looks among the names registered in code (Shader::Register;
-// the host registers the ones its UI uses). Shaders live for the process and
-// are never destroyed. Materials are engine-owned assets like textures: make
+// the host registers the ones its UI uses). Shaders live for the process; one
+// a script destroys reads as null and is found no more until registered again. Materials are engine-owned assets like textures: make
 // them with Material::Create, let go with Destroy / DestroyImmediate; a
 // destroyed material reads as null through every Ref.
 #include <map>
@@ -34,7 +34,8 @@ public:
     // A copy of another material's shader and values.
     static Material* Create(const Material& source);
 
-    Shader* shader() const { return shader_; }
+    // Null once the shader was destroyed.
+    Shader* shader() const { return shader_.get(); }
     void set_shader(Shader* s);
     Color color() const { return GetColor("_Color"); }
     void set_color(Color c) { SetColor("_Color", c); }
@@ -53,7 +54,7 @@ protected:
 
 private:
     explicit Material(Shader* shader);
-    Shader* shader_;
+    Ref<Shader> shader_;
     std::map<std::string, float, std::less<>> floats_;
     std::map<std::string, Vector4, std::less<>> vectors_;
 };

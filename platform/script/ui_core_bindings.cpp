@@ -223,8 +223,8 @@ void BindScenePieces() {
         .StaticMethod("InitState", &Random::InitState)
         .StaticProperty("value", &Random::value)
         .StaticProperty("rotation", &Random::rotation)
-        .StaticMethod("Range", [](float a, float b) { return Random::Range(a, b); })
-        .StaticMethod("RangeInt", [](int a, int b) { return Random::Range(a, b); });
+        // Lua numbers do not tell ints from floats: the float range serves both.
+        .StaticMethod("Range", [](float a, float b) { return Random::Range(a, b); });
     Enum<ResourceType>("ResourceType")
         .Value("Any", ResourceType::Any)
         .Value("Sprite", ResourceType::Sprite)

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/errors.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/ui/button.h"
 #include "tests/platform/engine/engine_test_util.h"
@@ -257,6 +258,37 @@ struct Selectable : UI::Graphic, UI::ISelectHandler, UI::IDeselectHandler {
     void OnDeselect(UI::BaseEventData&) override { log->push_back(gameObject()->name() + ".Deselect"); }
 };
 }  // namespace
+
+namespace {
+class ThrowingBox : public EventBox {
+public:
+    void OnPointerDown(UI::PointerEventData& e) override {
+        EventBox::OnPointerDown(e);
+        throw base::InvalidOperationException("down failed");
+    }
+};
+}  // namespace
+
+TEST_F(EventSystemTest, AThrowingHandlerIsLoggedAndThePressGoesOn) {
+    enginetest::LogCapture logs;
+    Add<ThrowingBox>(root(), "Box", {540, 960});
+    Tap({540, 960});
+    EXPECT_TRUE(logs.Contains("down failed"));
+    EXPECT_EQ(log, (std::vector<std::string>{"Box.Enter", "Box.Down", "Box.PotentialDrag", "Box.Up", "Box.Click"}));
+}
+
+TEST_F(EventSystemTest, ANestedCanvasSortsWithItsRootUnlessItOverrides) {
+    auto* nested = Add(root(), "Nested", {540, 960}, {400, 400});
+    nested->set_raycastTarget(false);
+    auto* inner = nested->gameObject()->AddComponent<UI::Canvas>();
+    inner->set_sortingOrder(9);
+    Add(nested->gameObject(), "InNested", {540, 960});
+    auto* other = MakeCanvas("Other", 1);
+    Add(other->gameObject(), "InOther", {540, 960});
+    EXPECT_EQ(TopAt({540, 960}), "InOther");  // the nested one sorts at its root's 0
+    inner->set_overrideSorting(true);
+    EXPECT_EQ(TopAt({540, 960}), "InNested");
+}
 
 TEST_F(EventSystemTest, AHandlerMayDestroyItsObjectMidPress) {
     auto* parent = Add<EventBox>(root(), "Parent", {540, 960}, {400, 400});

@@ -114,6 +114,16 @@ TEST(MaterialTest, ShadersAreFoundByRegisteredNameAndMaterialsKeepValues) {
     EXPECT_EQ(copy->GetVector("_Clip"), (Vector4{1, 2, 3, 4}));
     EXPECT_EQ(copy->color(), Color::red());
 
+    // A shader a script destroys is found no more; its materials read it as null.
+    Shader* doomed = Shader::Register("Test/Doomed");
+    Material* orphan = Material::Create(doomed);
+    DestroyImmediate(doomed);
+    EXPECT_EQ(Shader::Find("Test/Doomed"), nullptr);
+    EXPECT_EQ(orphan->shader(), nullptr);
+    Shader* again = Shader::Register("Test/Doomed");
+    EXPECT_NE(again, nullptr);
+    EXPECT_EQ(Shader::Find("Test/Doomed"), again);
+
     auto* r = GameObject::Create("Quad")->AddComponent<Renderer>();
     r->set_material(m);
     r->set_sortingOrder(3);

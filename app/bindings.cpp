@@ -6,6 +6,8 @@
 #include "core/game_main.h"
 #include "core/network_manager.h"
 #include "media/bind.h"
+#include "platform/engine/material.h"
+#include "platform/script/ui_core_bindings.h"
 #include "services/bind.h"
 #include "ui/bind.h"
 
@@ -21,6 +23,8 @@ namespace qorv_host {
 void RegisterAllBindings() {
     // The start-up classes the first scene and the start-up command create.
     AppFramework::RegisterStartUpClasses();
+    // The engine's UI core before the folders that build on it.
+    script::RegisterUICoreBindings();
     // The folders' bindings, in the folders' order; a folder that gains a
     // bind.cpp is added here.
     RegisterCoreBindings();
@@ -37,6 +41,11 @@ void RegisterAllBindings() {
 void InstallFolderLinks() {
     AppFramework::InstallNetworkLinks();
     WireBridges();
+}
+
+void RegisterHostShaders() {
+    engine::Shader::Register("Custom/UI-Gray");
+    engine::Shader::Register("UI/CullRect");
 }
 
 }  // namespace qorv_host

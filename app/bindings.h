@@ -10,4 +10,7 @@ void RegisterAllBindings();
 // manager's start-up and teardown steps). Runs once, before the first scene.
 void InstallFolderLinks();
 
+// Registers the shaders the UI finds by name ("Custom/UI-Gray", "UI/CullRect").
+void RegisterHostShaders();
+
 }  // namespace qorv_host

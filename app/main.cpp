@@ -143,6 +143,7 @@ int main(int argc, char** argv) {
             });
     }
     qorv_host::RegisterAllBindings();
+    qorv_host::RegisterHostShaders();
     qorv_host::InstallFolderLinks();
     // Ends before the player does: the SDK threads are joined first.
     std::optional<qorv_host::SdkSession> sdks;

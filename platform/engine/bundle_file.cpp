@@ -10,6 +10,7 @@
 #include "platform/base/text_reader.h"
 #include "platform/engine/audio/audio_clip.h"
 #include "platform/engine/log.h"
+#include "platform/engine/ui/image.h"
 
 namespace engine {
 
@@ -272,6 +273,10 @@ Asset* AssetBundle::LoadAsset(std::string_view assetPath) {
     std::unique_ptr<Asset> a;
     if (e->type == AssetType::Text) {
         a = std::make_unique<TextAsset>(e->name, std::move(bytes));
+    } else if (e->type == AssetType::Sprite) {
+        // An image the engine cannot decode stays a plain payload, as before sprites were decoded.
+        a = Sprite::FromImage(e->name, bytes);
+        if (!a) a = std::make_unique<Asset>(e->name, e->type, std::move(bytes));
     } else if (e->type == AssetType::Audio) {
         a = AudioClip::FromAsset(e->name, std::move(bytes));  // decoded now; null (logged) when unreadable
         if (!a) return nullptr;

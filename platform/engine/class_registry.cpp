@@ -7,6 +7,7 @@
 #include "platform/engine/ui/scrollbar.h"
 #include "platform/engine/ui/slider.h"
 #include "platform/engine/ui/text.h"
+#include "platform/engine/ui/ui_core_classes.h"
 
 namespace engine {
 
@@ -275,6 +276,7 @@ void RegisterEngineClasses() {
     r.RegisterComponent<UI::Button>("engine.UI.Button")
         .Property("interactable", &UI::Button::interactable, &UI::Button::set_interactable);
     RegisterLayoutAndScrollClasses(r);
+    RegisterUICoreClasses();
 }
 
 void RegisterLayoutAndScrollClasses(ClassRegistry& r) {

@@ -12,6 +12,7 @@
 #include "platform/engine/main_thread.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/transform.h"
+#include "platform/engine/ui/event_system.h"
 
 namespace engine {
 
@@ -677,6 +678,7 @@ void Player::Frame(double dt) {
 
     // 4. input
     step_ = FrameStep::Input;
+    Guard([] { UI::EventSystem::RunInputStep(); });  // injected input, then the event system's dispatch
     RunHandlers(FrameStep::Input);
 
     // 5. Update

@@ -85,3 +85,80 @@ private:
 };
 
 }  // namespace BundleSolution
+
+namespace BundleSolution {
+
+// Index over names held elsewhere (views into text that outlives the index),
+// compared ignoring ASCII case: an open-addressed table of entry numbers and
+// the entries in insertion order. Sized once from an estimate, it grows by
+// doubling when the estimate was short; it frees in a few blocks.
+template <class V>
+class IgnoreCaseIndex {
+public:
+    struct Entry {
+        std::string_view key;
+        V value;
+    };
+
+    void Reserve(size_t n) {
+        entries_.reserve(n);
+        size_t slots = 16;
+        while (slots < 2 * n) slots *= 2;
+        if (slots > slots_.size()) Rehash(slots);
+    }
+    // The entry of `key`, or null.
+    const V* Find(std::string_view key) const {
+        if (slots_.empty()) return nullptr;
+        const size_t mask = slots_.size() - 1;
+        for (size_t i = IgnoreCaseHash()(key) & mask;; i = (i + 1) & mask) {
+            uint32_t s = slots_[i];
+            if (s == 0) return nullptr;
+            if (IgnoreCaseEqual()(entries_[s - 1].key, key)) return &entries_[s - 1].value;
+        }
+    }
+    // False (and nothing changed) when an equal key is already present.
+    bool TryAdd(std::string_view key, V value) {
+        uint32_t& slot = SlotOf(key);
+        if (slot != 0) return false;
+        entries_.push_back({key, std::move(value)});
+        slot = static_cast<uint32_t>(entries_.size());
+        return true;
+    }
+    // Adds or replaces the value; the first spelling of the key is kept.
+    void Set(std::string_view key, V value) {
+        uint32_t& slot = SlotOf(key);
+        if (slot != 0) {
+            entries_[slot - 1].value = std::move(value);
+            return;
+        }
+        entries_.push_back({key, std::move(value)});
+        slot = static_cast<uint32_t>(entries_.size());
+    }
+    size_t size() const { return entries_.size(); }
+    const std::vector<Entry>& Entries() const { return entries_; }
+
+private:
+    // The slot holding `key`, or the free slot where it would go (room made first).
+    uint32_t& SlotOf(std::string_view key) {
+        if (2 * (entries_.size() + 1) > slots_.size()) Rehash(slots_.empty() ? 16 : 2 * slots_.size());
+        const size_t mask = slots_.size() - 1;
+        for (size_t i = IgnoreCaseHash()(key) & mask;; i = (i + 1) & mask) {
+            uint32_t& s = slots_[i];
+            if (s == 0 || IgnoreCaseEqual()(entries_[s - 1].key, key)) return s;
+        }
+    }
+    void Rehash(size_t slots) {
+        slots_.assign(slots, 0);
+        const size_t mask = slots - 1;
+        for (size_t e = 0; e < entries_.size(); ++e) {
+            size_t i = IgnoreCaseHash()(entries_[e].key) & mask;
+            while (slots_[i] != 0) i = (i + 1) & mask;
+            slots_[i] = static_cast<uint32_t>(e + 1);
+        }
+    }
+
+    std::vector<uint32_t> slots_;  // entry number + 1; 0 is free
+    std::vector<Entry> entries_;
+};
+
+}  // namespace BundleSolution

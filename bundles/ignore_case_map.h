@@ -90,8 +90,10 @@ namespace BundleSolution {
 
 // Index over names held elsewhere (views into text that outlives the index),
 // compared ignoring ASCII case: an open-addressed table of entry numbers and
-// the entries in insertion order. Sized once from an estimate, it grows by
-// doubling when the estimate was short; it frees in a few blocks.
+// the entries in insertion order. Each slot keeps the upper half of its
+// key's hash, so a probe only reads a key whose hash agrees. Sized once from
+// an estimate, it grows by doubling when the estimate was short; it frees in
+// a few blocks.
 template <class V>
 class IgnoreCaseIndex {
 public:
@@ -109,55 +111,66 @@ public:
     // The entry of `key`, or null.
     const V* Find(std::string_view key) const {
         if (slots_.empty()) return nullptr;
+        const uint64_t h = IgnoreCaseHash()(key);
         const size_t mask = slots_.size() - 1;
-        for (size_t i = IgnoreCaseHash()(key) & mask;; i = (i + 1) & mask) {
-            uint32_t s = slots_[i];
+        for (size_t i = h & mask;; i = (i + 1) & mask) {
+            uint64_t s = slots_[i];
             if (s == 0) return nullptr;
-            if (IgnoreCaseEqual()(entries_[s - 1].key, key)) return &entries_[s - 1].value;
+            if (Tag(s) == (h >> 32) && IgnoreCaseEqual()(entries_[Number(s)].key, key)) return &entries_[Number(s)].value;
         }
     }
     // False (and nothing changed) when an equal key is already present.
     bool TryAdd(std::string_view key, V value) {
-        uint32_t& slot = SlotOf(key);
+        uint64_t h = 0;
+        uint64_t& slot = SlotOf(key, h);
         if (slot != 0) return false;
-        entries_.push_back({key, std::move(value)});
-        slot = static_cast<uint32_t>(entries_.size());
+        Append(slot, h, key, std::move(value));
         return true;
     }
     // Adds or replaces the value; the first spelling of the key is kept.
     void Set(std::string_view key, V value) {
-        uint32_t& slot = SlotOf(key);
+        uint64_t h = 0;
+        uint64_t& slot = SlotOf(key, h);
         if (slot != 0) {
-            entries_[slot - 1].value = std::move(value);
+            entries_[Number(slot)].value = std::move(value);
             return;
         }
-        entries_.push_back({key, std::move(value)});
-        slot = static_cast<uint32_t>(entries_.size());
+        Append(slot, h, key, std::move(value));
     }
     size_t size() const { return entries_.size(); }
     const std::vector<Entry>& Entries() const { return entries_; }
 
 private:
+    // A slot: the hash's upper half above, entry number + 1 below; 0 is free.
+    static uint64_t Tag(uint64_t slot) { return slot >> 32; }
+    static size_t Number(uint64_t slot) { return static_cast<size_t>((slot & 0xFFFFFFFFu) - 1); }
+
+    void Append(uint64_t& slot, uint64_t h, std::string_view key, V value) {
+        entries_.push_back({key, std::move(value)});
+        slot = (h >> 32 << 32) | static_cast<uint64_t>(entries_.size());
+    }
     // The slot holding `key`, or the free slot where it would go (room made first).
-    uint32_t& SlotOf(std::string_view key) {
+    uint64_t& SlotOf(std::string_view key, uint64_t& h) {
         if (2 * (entries_.size() + 1) > slots_.size()) Rehash(slots_.empty() ? 16 : 2 * slots_.size());
+        h = IgnoreCaseHash()(key);
         const size_t mask = slots_.size() - 1;
-        for (size_t i = IgnoreCaseHash()(key) & mask;; i = (i + 1) & mask) {
-            uint32_t& s = slots_[i];
-            if (s == 0 || IgnoreCaseEqual()(entries_[s - 1].key, key)) return s;
+        for (size_t i = h & mask;; i = (i + 1) & mask) {
+            uint64_t& s = slots_[i];
+            if (s == 0 || (Tag(s) == (h >> 32) && IgnoreCaseEqual()(entries_[Number(s)].key, key))) return s;
         }
     }
     void Rehash(size_t slots) {
         slots_.assign(slots, 0);
         const size_t mask = slots - 1;
         for (size_t e = 0; e < entries_.size(); ++e) {
-            size_t i = IgnoreCaseHash()(entries_[e].key) & mask;
+            const uint64_t h = IgnoreCaseHash()(entries_[e].key);
+            size_t i = h & mask;
             while (slots_[i] != 0) i = (i + 1) & mask;
-            slots_[i] = static_cast<uint32_t>(e + 1);
+            slots_[i] = (h >> 32 << 32) | static_cast<uint64_t>(e + 1);
         }
     }
 
-    std::vector<uint32_t> slots_;  // entry number + 1; 0 is free
+    std::vector<uint64_t> slots_;
     std::vector<Entry> entries_;
 };
 

@@ -107,6 +107,18 @@ void BuildDatabase::Parse() {
     std::string_view bundle;
     size_t blockStart = 0;  // the open block's first asset in blockAssetNames_
     std::optional<PackEntry> pending;
+    // The asset mapping is made one asset line late, its slot prefetched
+    // meanwhile: on a large catalogue the table's cache misses are most of
+    // the cost. Nothing else reads the table while it is filled.
+    struct Deferred {
+        std::string_view path, bundle;
+        uint64_t hash;
+    };
+    std::optional<Deferred> deferred;
+    auto flush = [&] {
+        if (deferred) assetPathToBundleName_.Set(deferred->path, deferred->bundle, deferred->hash);
+        deferred.reset();
+    };
 
     for (char* p = text_.data(); p < end;) {
         char* q = p;
@@ -138,7 +150,10 @@ void BuildDatabase::Parse() {
             std::replace(lineStart + 1, q, '\\', '/');
             std::string_view path = TrimView(line.substr(1));
             blockAssetNames_.push_back(path);
-            assetPathToBundleName_.Set(path, bundle);
+            const uint64_t hash = BundleSolution::IgnoreCaseHash()(path);
+            assetPathToBundleName_.Prefetch(hash);
+            flush();
+            deferred = Deferred{path, bundle, hash};
             continue;
         }
         if (line[0] == '@') {
@@ -179,6 +194,7 @@ void BuildDatabase::Parse() {
         bundle = name;
         open = true;
     }
+    flush();
     // A block the end of the file closes keeps its mappings but is not stored.
     blockAssetNames_.resize(blockStart);
 }

@@ -121,21 +121,26 @@ public:
     }
     // False (and nothing changed) when an equal key is already present.
     bool TryAdd(std::string_view key, V value) {
-        uint64_t h = 0;
+        const uint64_t h = IgnoreCaseHash()(key);
         uint64_t& slot = SlotOf(key, h);
         if (slot != 0) return false;
         Append(slot, h, key, std::move(value));
         return true;
     }
     // Adds or replaces the value; the first spelling of the key is kept.
-    void Set(std::string_view key, V value) {
-        uint64_t h = 0;
+    void Set(std::string_view key, V value) { Set(key, std::move(value), IgnoreCaseHash()(key)); }
+    // The same with the key's hash known: a caller that hashed ahead and
+    // prefetched the slot hides the table's cache miss behind other work.
+    void Set(std::string_view key, V value, uint64_t h) {
         uint64_t& slot = SlotOf(key, h);
         if (slot != 0) {
             entries_[Number(slot)].value = std::move(value);
             return;
         }
         Append(slot, h, key, std::move(value));
+    }
+    void Prefetch(uint64_t h) const {
+        if (!slots_.empty()) __builtin_prefetch(&slots_[h & (slots_.size() - 1)]);
     }
     size_t size() const { return entries_.size(); }
     const std::vector<Entry>& Entries() const { return entries_; }
@@ -150,9 +155,8 @@ private:
         slot = (h >> 32 << 32) | static_cast<uint64_t>(entries_.size());
     }
     // The slot holding `key`, or the free slot where it would go (room made first).
-    uint64_t& SlotOf(std::string_view key, uint64_t& h) {
+    uint64_t& SlotOf(std::string_view key, uint64_t h) {
         if (2 * (entries_.size() + 1) > slots_.size()) Rehash(slots_.empty() ? 16 : 2 * slots_.size());
-        h = IgnoreCaseHash()(key);
         const size_t mask = slots_.size() - 1;
         for (size_t i = h & mask;; i = (i + 1) & mask) {
             uint64_t& s = slots_[i];

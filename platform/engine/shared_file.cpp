@@ -105,15 +105,15 @@ SharedFile::~SharedFile() {
 
 std::shared_ptr<SharedFile> SharedFile::Open(const std::string& path) {
     auto& t = SharedFileTable::Get();
+    // Dropped after the lock: it may be the last hold, whose release locks.
+    std::shared_ptr<SharedFile> earlier;
     std::lock_guard lock(t.mutex);
     auto it = t.byPath.find(path);
-    if (it != t.byPath.end()) {
-        if (auto f = it->second.lock()) {
-            struct stat st {};
-            // A missing path fails as any open would; a replaced file is a new one.
-            if (::stat(path.c_str(), &st) != 0) base::detail::ThrowIoError(errno, path);
-            if (IdentityOf(st) == f->id_) return f;
-        }
+    if (it != t.byPath.end() && (earlier = it->second.lock())) {
+        struct stat st {};
+        // A missing path fails as any open would; a replaced file is a new one.
+        if (::stat(path.c_str(), &st) != 0) base::detail::ThrowIoError(errno, path);
+        if (IdentityOf(st) == earlier->id_) return earlier;
     }
     t.MakeRoom();
     struct stat st {};

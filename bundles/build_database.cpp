@@ -8,6 +8,7 @@
 #include "bundles/util.h"
 #include "bundles/utility.h"
 #include "platform/base/text.h"
+#include "platform/base/text_reader.h"
 #include "platform/engine/log.h"
 
 namespace BundleSolutionSDK {
@@ -73,7 +74,13 @@ void BuildDatabase::LoadBuild() {
     }
     // The whole file is read before anything is answered from it; a read
     // error leaves the catalogue unloaded and reaches the caller.
-    text_ = Utility::OpenText(*fileSystem_, fl)->ReadToEnd();
+    // Read and decoded as OpenText does, without its reader's extra copy.
+    {
+        std::unique_ptr<base::Stream> s = Utility::OpenRead(*fileSystem_, fl);
+        std::vector<uint8_t> bytes = s->ReadToEnd();
+        s->Close();
+        text_ = base::DecodeText(bytes);
+    }
     try {
         Parse();
     } catch (...) {
@@ -97,7 +104,6 @@ void BuildDatabase::Parse() {
     size_t lines = static_cast<size_t>(std::count(begin, end, '\n'));
     if (lines == 0) lines = static_cast<size_t>(std::count(begin, end, '\r'));
     ++lines;
-    assetPathToBundleName_.Reserve(lines);
     blockAssetNames_.reserve(lines);
     bundleNameToDependencies_.Reserve(lines / 4);
     bundleNameToAssets_.Reserve(lines / 4);
@@ -107,18 +113,11 @@ void BuildDatabase::Parse() {
     std::string_view bundle;
     size_t blockStart = 0;  // the open block's first asset in blockAssetNames_
     std::optional<PackEntry> pending;
-    // The asset mapping is made one asset line late, its slot prefetched
-    // meanwhile: on a large catalogue the table's cache misses are most of
-    // the cost. Nothing else reads the table while it is filled.
-    struct Deferred {
-        std::string_view path, bundle;
-        uint64_t hash;
-    };
-    std::optional<Deferred> deferred;
-    auto flush = [&] {
-        if (deferred) assetPathToBundleName_.Set(deferred->path, deferred->bundle, deferred->hash);
-        deferred.reset();
-    };
+    // The asset mappings are made after the pass, all at once: on a large
+    // catalogue the table's cache misses would be most of the cost. Nothing
+    // reads the table meanwhile.
+    std::vector<BundleSolution::IgnoreCaseIndex<std::string_view>::Item> mappings;
+    mappings.reserve(lines);
 
     for (char* p = text_.data(); p < end;) {
         char* q = p;
@@ -150,10 +149,7 @@ void BuildDatabase::Parse() {
             std::replace(lineStart + 1, q, '\\', '/');
             std::string_view path = TrimView(line.substr(1));
             blockAssetNames_.push_back(path);
-            const uint64_t hash = BundleSolution::IgnoreCaseHash()(path);
-            assetPathToBundleName_.Prefetch(hash);
-            flush();
-            deferred = Deferred{path, bundle, hash};
+            mappings.push_back({path, bundle, BundleSolution::IgnoreCaseHash()(path)});
             continue;
         }
         if (line[0] == '@') {
@@ -194,7 +190,7 @@ void BuildDatabase::Parse() {
         bundle = name;
         open = true;
     }
-    flush();
+    assetPathToBundleName_.SetAll(mappings);
     // A block the end of the file closes keeps its mappings but is not stored.
     blockAssetNames_.resize(blockStart);
 }

@@ -9,7 +9,9 @@
 // per opened bundle, and the open descriptors. The growth from 1x to 16x is
 // printed at the end.
 //
-// bench_scale --benchmark_filter=/1$ runs the 1x game only.
+// All three sizes take about 20 s and at most about 200 MB of scratch disk (the 16x
+// game is written, read and removed in turn); --benchmark_filter=BM_Game/1/
+// runs the 1x game alone in about a second.
 #include <benchmark/benchmark.h>
 #include <dirent.h>
 #include <unistd.h>

@@ -171,6 +171,7 @@ int main(int argc, char** argv) {
     long long frames = 0;
     while (!g_stop && !player.hasQuit() && (options.frames < 0 || frames < options.frames)) {
         if (options.fast) {
+            sdks->WaitIdle();
             player.Frame(frameTime());
         } else {
             next += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(frameTime()));

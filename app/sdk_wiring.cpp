@@ -70,6 +70,11 @@ SdkSession::SdkSession(const Package& package) {
     RegisterJavaClasses();
 }
 
+void SdkSession::WaitIdle() {
+    if (auto ads = sdk::AdSdk::Current()) ads->WaitIdle();
+    if (auto billing = sdk::BillingPlugin::Current()) billing->WaitIdle();
+}
+
 SdkSession::~SdkSession() {
     sdk::AdSdk::Uninstall();
     sdk::BillingPlugin::Uninstall();

@@ -26,6 +26,12 @@ public:
     ~SdkSession();
     SdkSession(const SdkSession&) = delete;
     SdkSession& operator=(const SdkSession&) = delete;
+
+    // Waits (up to a few seconds) until both SDK threads have answered all
+    // they were asked. The fast mode calls it before each frame: its game
+    // clock runs far ahead of the wall clock, and an answer must still come
+    // at the frame after its request, as on the real clock.
+    void WaitIdle();
 };
 
 }  // namespace qorv_host

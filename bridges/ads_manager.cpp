@@ -22,6 +22,11 @@ Statics& S() {
 
 void Toast(const std::string& text) { ToastManager::Instance().ShowToast(text); }
 
+// Called through a copy: the callback may set rewardAction anew while it runs.
+void RunRewardAction(const AdsManager& ads) {
+    if (std::function<void()> extra = ads.rewardAction) extra();
+}
+
 // The load request's fixed settings.
 constexpr int kImageWidth = 1080;
 constexpr int kImageHeight = 1920;
@@ -113,7 +118,7 @@ void MSDManager::SetCurrentState(LOADING_STATE state) {
         adsAction = nullptr;
         if (!action) return;
         action();
-        if (adsManager && adsManager->rewardAction) adsManager->rewardAction();
+        if (adsManager) RunRewardAction(*adsManager);
         return;
     }
     case State::LOADING_ERROR_STTAE:
@@ -225,7 +230,7 @@ void AdsManager::Update() { MSDManager::Instance().Update(); }
 void AdsManager::ShowRewardedVideo(const std::string&, std::function<void()> receiveRewardCallback) {
     if (isBeakAds) {
         if (receiveRewardCallback) receiveRewardCallback();
-        if (rewardAction) rewardAction();
+        RunRewardAction(*this);
         return;
     }
     MSDManager::Instance().ShowRewardAds(std::move(receiveRewardCallback));

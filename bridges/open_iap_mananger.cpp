@@ -95,7 +95,10 @@ void OpenIAPMananger::OnPurchaseResult(PurchaseResult result, const std::string&
         word = "Success";
         break;
     }
-    if (word && buysSuccssAction) buysSuccssAction(word);
+    // Called through a copy: the callback may buy again (and so replace
+    // itself) while it runs.
+    if (!word) return;
+    if (std::function<void(std::string)> action = buysSuccssAction) action(word);
 }
 
 void OpenIAPMananger::OnBillingSupported() {

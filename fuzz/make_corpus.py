@@ -368,6 +368,17 @@ def seeds():
         "not_object": b"[1,2]",
     }
 
+    # The last byte picks the file: 0 ads.json, 1 billing.json.
+    s["sdk_script"] = {
+        "ads": b'{"loadDelayMs": 100, "loads": ["ok", "error:3:no fill"], '
+               b'"shows": [["shown", "verify:true", "complete", "close"], ["renderFail:5:bad", "fillFail:x", "close"]]}'
+               + tail((0, 1)),
+        "ads_bad_step": b'{"shows": [["shown", "error:x:y"]]}' + tail((0, 1)),
+        "billing": b'{"supported": true, "skus": ["a", "b"], "purchases": ["success", "fail:6:canceled"], '
+                   b'"receipt": "r", "delayMs": 50}' + tail((1, 1)),
+        "billing_unknown_key": b'{"delayMs": -1, "extra": 1}' + tail((1, 1)),
+    }
+
     s["script_package"] = {
         "demo": zip_archive([(n, d, {"password": SEED_PASSWORD, "deflate": True}) for n, d in scripts]),
         "stored_with_folder": zip_archive([(b"Logic/", b"", {}), (b"Logic/Game.lua", scripts[1][1],

@@ -2,6 +2,8 @@
 // reward gate at the close, on the simulated SDK.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "bridges/ads_manager.h"
 #include "bridges_test_support.h"
 #include "platform/engine/main_thread.h"
@@ -237,6 +239,38 @@ TEST_F(AdsTest, BreakModePaysAtOnceWithoutTheLoader) {
     EXPECT_EQ(order, (std::vector<std::string>{"callback", "rewardAction", "rewardAction"}));
     EXPECT_EQ(msd().currentState(), State::COMMON_STATE);
     EXPECT_TRUE(toasts_.empty());
+}
+
+// A script may set rewardAction anew from inside it; the running callback
+// still finishes on its own captures (read after the replacement).
+TEST_F(AdsTest, ARewardActionThatReplacesItselfFinishesOnItsOwnState) {
+    struct Case {
+        const char* name;
+        bool breakMode;
+    };
+    for (const Case& c : {Case{"break mode", true}, Case{"paying close", false}}) {
+        SCOPED_TRACE(c.name);
+        std::vector<int> seen;
+        // Large enough to live on the heap, so the replacement frees it.
+        ads().rewardAction = [&seen, tag = 7, pad = std::array<int, 16>{}] {
+            AdsManager::Instance().rewardAction = [&seen] { seen.push_back(0); };
+            seen.push_back(tag + pad[15]);
+        };
+        if (c.breakMode) {
+            ads().isBeakAds = true;
+            ads().ShowRewardedVideo("x", Pay());
+        } else {
+            ads().isBeakAds = false;
+            msd().Init(&ads());
+            msd().adsAction = Pay();
+            msd().rewardAutoIndex = 2;
+            msd().SetCurrentState(State::SHOW_CLOSE);
+        }
+        EXPECT_EQ(seen, (std::vector<int>{7}));
+        ASSERT_TRUE(ads().rewardAction);
+        ads().rewardAction();
+        EXPECT_EQ(seen, (std::vector<int>{7, 0}));
+    }
 }
 
 TEST_F(AdsTest, WithoutAnSdkTheLoaderSaysSoAndWaits) {

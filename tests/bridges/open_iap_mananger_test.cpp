@@ -129,6 +129,18 @@ TEST_F(StoreTest, FailuresAnswerTheirWords) {
     }
 }
 
+// A callback that buys again from inside (say, another SKU after "fail2")
+// replaces itself while it runs; it still finishes on its own captures.
+TEST_F(StoreTest, ACallbackThatBuysAgainFinishesOnItsOwnState) {
+    Install({"a"});
+    OpenIAPMananger* m = Store();
+    m->BuyItem("zzz", [this, m, tag = std::string("first buyer's own text, long enough for the heap")](std::string w) {
+        m->BuyItem("yyy", Hear());
+        words_.push_back(tag + ":" + w);
+    });
+    EXPECT_EQ(words_, (std::vector<std::string>{"fail2", "first buyer's own text, long enough for the heap:fail2"}));
+}
+
 TEST_F(StoreTest, TheLatestBuyerHearsBothAnswers) {
     Install({"a"}, {{}, {false, 6, "canceled"}});
     OpenIAPMananger* m = Store();

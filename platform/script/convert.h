@@ -333,8 +333,8 @@ struct Lua<std::function<R(A...)>> {
     static int Match(lua_State* L, int i) { return Lua<ScriptFunction>::Match(L, i); }
     static std::function<R(A...)> Get(lua_State* L, int i) { return MakeDelegate<R, A...>(detail::ToFunction(L, i)); }
     static void Push(lua_State* L, const std::function<R(A...)>& f) {
-        if (f) throw base::NotSupportedException("A native delegate cannot be handed to scripts.");
-        lua_pushnil(L);
+        if (f) Lua<ScriptFunction>::Push(L, *ScriptFormOf(f));
+        else lua_pushnil(L);
     }
 };
 

@@ -124,16 +124,32 @@ struct ValueOf<ScriptFunction> {
 
 // Delegates made from script functions: calling one calls the script
 // (a script error throws ScriptException); a null function gives an empty one.
+// The delegate keeps its function, so a field set from a script reads back
+// as the same function.
+template <class R, class... A>
+struct ScriptDelegate {
+    ScriptFunction fn;
+    R operator()(A... args) const {
+        if constexpr (std::is_void_v<R>) {
+            fn.Call(std::forward<A>(args)...);
+        } else {
+            return ValueOf<std::decay_t<R>>::From(fn.CallResult(std::forward<A>(args)...));
+        }
+    }
+};
+
 template <class R, class... A>
 std::function<R(A...)> MakeDelegate(ScriptFunction f) {
     if (f.IsNull()) return {};
-    return [f = std::move(f)](A... args) -> R {
-        if constexpr (std::is_void_v<R>) {
-            f.Call(std::forward<A>(args)...);
-        } else {
-            return ValueOf<std::decay_t<R>>::From(f.CallResult(std::forward<A>(args)...));
-        }
-    };
+    return ScriptDelegate<R, A...>{std::move(f)};
+}
+
+// The script function behind a delegate made by MakeDelegate; null for an
+// empty one. A delegate made in C++ has no script form.
+template <class R, class... A>
+const ScriptFunction* ScriptFormOf(const std::function<R(A...)>& f) {
+    if (const auto* d = f.template target<ScriptDelegate<R, A...>>()) return &d->fn;
+    throw base::NotSupportedException("A native delegate cannot be handed to scripts.");
 }
 
 template <class R, class... A>
@@ -141,7 +157,7 @@ struct ValueOf<std::function<R(A...)>> {
     static constexpr bool kBound = false;
     static Value To(const std::function<R(A...)>& f) {
         if (!f) return Value();
-        throw base::NotSupportedException("A native delegate cannot be handed to scripts.");
+        return ValueOf<ScriptFunction>::To(*ScriptFormOf(f));
     }
     static std::function<R(A...)> From(const Value& v) { return MakeDelegate<R, A...>(ValueOf<ScriptFunction>::From(v)); }
     static int Match(const Value& v) { return ValueOf<ScriptFunction>::Match(v); }

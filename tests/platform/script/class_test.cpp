@@ -40,6 +40,8 @@ struct Counter {
     std::map<std::string, int> Map() const { return {{"x", 1}}; }
     engine::Vector3 Move(engine::Vector3 v) const { return {v.x + 1, v.y, v.z}; }
     Mood mood = Mood::Calm;
+    std::function<int(int)> transform;
+    void SetNativeTransform() { transform = [](int x) { return x + 1; }; }
     static int created;
     static int Twice(int x) { return 2 * x; }
 };
@@ -114,6 +116,8 @@ void Bind() {
         .Method("Plus", [](Counter& c, int n) { return c.value + n; })
         .Field("value", &Counter::value)
         .Field("mood", &Counter::mood)
+        .Field("transform", &Counter::transform)
+        .Method("SetNativeTransform", &Counter::SetNativeTransform)
         .Property("Double", [](const Counter& c) { return c.value * 2; })
         .StaticMethod("Twice", &Counter::Twice)
         .StaticMethod("Pick", [](int) { return std::string("int"); })
@@ -445,3 +449,16 @@ TEST_F(ClassTest, ReflectionByName) {
 }
 
 }  // namespace
+
+TEST_F(ClassTest, DelegateFieldsSetByScriptsReadBackAsTheirFunction) {
+    EXPECT_TRUE(Eval(R"(
+        local c = Test.Counter(); local f = function(x) return x * 3 end
+        c.transform = f
+        return c.transform == f and c.transform(2) == 6)")
+                    .AsBool());
+    EXPECT_TRUE(Eval("local c = Test.Counter(); return c.transform == nil").AsBool());
+    EXPECT_TRUE(Eval("local c = Test.Counter(); c.transform = function() end; c.transform = nil; return c.transform == nil")
+                    .AsBool());
+    // A delegate made in C++ has no script form.
+    EXPECT_THROW(Eval("local c = Test.Counter(); c:SetNativeTransform(); return c.transform"), ScriptException);
+}

@@ -399,6 +399,21 @@ def seeds():
         "interlaced": png(1, 1, 6, 8, [bytes([1, 2, 3, 4])], interlace=1),
     }
 
+    def wav(channels, rate, values, fmt_size=16, data_size=None):
+        data = b"".join(struct.pack("<h", v) for v in values)
+        fmt = struct.pack("<HHIIHH", 1, channels, rate, rate * channels * 2, channels * 2, 16)
+        fmt += b"\x00" * (fmt_size - 16)
+        n = len(data) if data_size is None else data_size
+        return (b"RIFF" + struct.pack("<I", 4 + 8 + fmt_size + 8 + n) + b"WAVE" + b"fmt " + struct.pack("<I", fmt_size)
+                + fmt + b"data" + struct.pack("<I", n) + data)
+    s["wav"] = {
+        "mono": wav(1, 44100, [16384, -32767]),
+        "stereo": wav(2, 8000, [1, -1, 2, -2, 32767, -32768]),
+        "fmt_size_18": wav(1, 16000, [100, 200, 300], fmt_size=18),
+        "data_longer_than_file": wav(1, 8000, [5, 6], data_size=0x7FFFFF00),
+        "no_frames": wav(1, 8000, []),
+    }
+
     s["text_reader"] = {
         "utf8_bom": b"\xef\xbb\xbfline one\r\nline two\rline three\nlast",
         "utf16le": b"\xff\xfe" + "中文\r\nx\n".encode("utf-16-le"),

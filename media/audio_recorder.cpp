@@ -48,8 +48,12 @@ bool AudioRecorder::StartRecording() {
 
     if (!Microphone::WaitForFirstSample(_micName, kFirstSampleTimeout)) {
         Debug::LogWarning("AudioRecorder: no sample came from the microphone " + _micName + " within 1 s");
+        // As a stop does, the buffer goes too: a retry would otherwise leave
+        // one of timeForRecording seconds behind each time.
         Microphone::End(_micName);
         _state = RecordingState::Stop;
+        source.Stop();
+        if (buffer) engine::Destroy(buffer);
         return false;
     }
     _state = RecordingState::Sleep;

@@ -9,8 +9,8 @@
 // before the position at the stop).
 //
 // StartRecording waits at most 1 s of real time for the device's first
-// sample; without one it logs a warning, ends the recording, returns to Stop
-// and gives false. The object needs an audio source: without one the members
+// sample; without one it logs a warning, ends the recording (its buffer clip
+// destroyed), returns to Stop and gives false. The object needs an audio source: without one the members
 // that use it throw base::NullReferenceException (the player logs it).
 #include <array>
 #include <string>

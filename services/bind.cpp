@@ -52,7 +52,12 @@ void RegisterServicesBindings() {
         .Method("StopVoice", &SoundManager::StopVoice)
         .Method("Play3D", &SoundManager::Play3D)
         .Method("Stop3D", &SoundManager::Stop3D)
-        .Method("ProLoadingSoundAssetBound", &SoundManager::ProLoadingSoundAssetBound);
+        .Method("ProLoadingSoundAssetBound", &SoundManager::ProLoadingSoundAssetBound)
+        .Field("_audio_bgm", &SoundManager::_audio_bgm)
+        .Field("_audio_ui", &SoundManager::_audio_ui)
+        .Field("_audio_voice", &SoundManager::_audio_voice)
+        // Read as a table copy of the kept clips; assigning a table replaces them.
+        .Field("sounds", &SoundManager::sounds);
 
     // AppFramework.Util.getIniEnumData (bound by the core folder) hands out the
     // manager's wrapper through this link. The shared pointer keeps the

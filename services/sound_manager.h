@@ -54,16 +54,18 @@ public:
     engine::AudioSource* interfaceChannel() const { return _audio_ui.get(); }
     engine::AudioSource* voiceChannel() const { return _audio_voice.get(); }
 
+    // Public like every member but the three below: scripts reach the
+    // channels and the kept clips as fields.
+    engine::Ref<engine::AudioSource> _audio_bgm;
+    engine::Ref<engine::AudioSource> _audio_ui;
+    engine::Ref<engine::AudioSource> _audio_voice;
+    std::unordered_map<std::string, engine::Ref<engine::AudioClip>> sounds;
+
 private:
     friend class SoundManagerTestPeer;
     void Add(const std::string& key, engine::AudioClip* value);
     engine::AudioClip* Get(const std::string& key) const;
     engine::AudioClip* LoadAudioClip(const std::string& path) const;
-
-    engine::Ref<engine::AudioSource> _audio_bgm;
-    engine::Ref<engine::AudioSource> _audio_ui;
-    engine::Ref<engine::AudioSource> _audio_voice;
-    std::unordered_map<std::string, engine::Ref<engine::AudioClip>> sounds;
 };
 
 }  // namespace AppFramework

@@ -151,6 +151,12 @@ TEST_F(AudioRecorderTest, NoDeviceOrNoSampleLeavesItStopped) {
     EXPECT_FALSE(engine::Microphone::IsRecording(std::nullopt));
     EXPECT_FALSE(d->active());
     EXPECT_FALSE(source->isPlaying());
+    // The unfilled buffer is not left behind for each retry.
+    engine::Ref<engine::AudioClip> buffer(source->clip());
+    EXPECT_FALSE(r->StartRecording());
+    Frames(1);
+    EXPECT_FALSE(buffer);
+    EXPECT_EQ(source->clip(), nullptr);
 }
 
 TEST_F(AudioRecorderTest, ScriptsSeeStateFieldsAndEvents) {

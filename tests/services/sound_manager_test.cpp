@@ -265,6 +265,22 @@ TEST_F(SoundManagerBindTest, PrefsForScripts) {
     EXPECT_EQ(engine::Prefs::GetInt("level"), 7);
 }
 
+TEST_F(SoundManagerBindTest, ScriptsReachTheChannelsAndKeptClipsAsFields) {
+    auto r = Run(
+        "local clip = AudioClip.Create('click', 100, 1, 1000, false)\n"
+        "sm:ProLoadingSoundAssetBound('Sound/Click', clip)\n"
+        "sm._audio_ui.volume = 0.5\n"
+        "return sm._audio_bgm.volume, sm._audio_ui.volume, sm._audio_voice == sm._audio_ui, "
+        "sm.sounds['Sound/Click'] == clip, sm.sounds['sound/click']");
+    ASSERT_EQ(r.size(), 5u);
+    EXPECT_FLOAT_EQ(static_cast<float>(r[0].ToDouble()), 0.2f);
+    EXPECT_FLOAT_EQ(static_cast<float>(r[1].ToDouble()), 0.5f);
+    EXPECT_FALSE(r[2].AsBool());
+    EXPECT_TRUE(r[3].AsBool());
+    EXPECT_TRUE(r[4].IsNil());
+    EXPECT_FLOAT_EQ(sm->interfaceChannel()->volume(), 0.5f);
+}
+
 TEST_F(SoundManagerBindTest, ScriptsReachThePublicMembersAndPrefs) {
     auto r = Run(
         "Prefs.SetInt('AppFramework_SoundEffect', 0)\n"

@@ -12,7 +12,8 @@
 //     ~17 steps of catch-up): each runs FixedUpdate, then [handlers: physics
 //     contacts], then routines waiting for the fixed step.
 //  4. Input: [handlers: injected pointer/touch/key events, event-system dispatch].
-//  5. Update on enabled components of active objects, in creation order.
+//  5. Update on enabled components of active objects, in creation order;
+//     then audio sources and microphones follow the unscaled frame time.
 //                                                              [handlers after]
 //  6. Routines: waits for next frame, elapsed seconds (scaled, real), finished
 //     async operations, nested routines and conditions; then invokes

@@ -12,6 +12,7 @@
 #include "platform/engine/ui/scrollbar.h"
 #include "platform/script/class.h"
 #include "platform/script/script_function.h"
+#include "platform/script/value.h"
 #include "ui/quillrow.h"
 #include "ui/quillrow_lua_delegate.h"
 
@@ -189,9 +190,12 @@ void BindScroller() {
         .Method("GetCellView", &IQuillrowDelegate::GetCellView);
     script::Class<QuillrowLuaDelegate, IQuillrowDelegate> luaDelegate("FrameWorkUI.QuillrowLuaDelegate");
     luaDelegate.Constructor<>()
-        .Constructor([](QuillrowLuaDelegate::GetNumberOfCellsDelegate f1, QuillrowLuaDelegate::GetCellViewSizeDelegate f2,
-                        QuillrowLuaDelegate::GetCellViewDelegate f3) {
-            return std::make_shared<QuillrowLuaDelegate>(std::move(f1), std::move(f2), std::move(f3));
+        // Kept in the wrappers the fields read back.
+        .Constructor([](script::ScriptFunction f1, script::ScriptFunction f2, script::ScriptFunction f3) {
+            using L = QuillrowLuaDelegate;
+            return std::make_shared<L>(Callback<L::GetNumberOfCellsDelegate>::Make(std::move(f1)),
+                                       Callback<L::GetCellViewSizeDelegate>::Make(std::move(f2)),
+                                       Callback<L::GetCellViewDelegate>::Make(std::move(f3)));
         })
         .Method("GetNumberOfCells", &QuillrowLuaDelegate::GetNumberOfCells)
         .Method("GetCellViewSize", &QuillrowLuaDelegate::GetCellViewSize)
@@ -232,7 +236,15 @@ void BindScroller() {
         .Field("snapTweenTime", &Q::snapTweenTime)
         .Field("CellViewDeleteTime", &Q::CellViewDeleteTime)
         // read and write
-        .Property("Delegate", [](const Q& q) { return q.Delegate(); },
+        // Read back as its own class, so a script reaches the functions of
+        // the QuillrowLuaDelegate it assigned.
+        .Property("Delegate",
+                  [](const Q& q) -> script::Value {
+                      const std::shared_ptr<IQuillrowDelegate>& d = q.Delegate();
+                      if (!d) return {};
+                      if (auto lua = std::dynamic_pointer_cast<QuillrowLuaDelegate>(d)) return script::MakeHandle(lua);
+                      return script::MakeHandle(d);
+                  },
                   [](Q& q, std::shared_ptr<IQuillrowDelegate> d) { q.set_Delegate(std::move(d)); })
         .Property("ScrollPosition", &Q::ScrollPosition, &Q::set_ScrollPosition)
         .Property("Loop", &Q::Loop, &Q::set_Loop)

@@ -1,6 +1,7 @@
 #include "ui/quillrow.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <vector>
 
@@ -274,7 +275,9 @@ float Quillrow::GetScrollPositionForCellViewIndex(int cellViewIndex, CellViewPos
 }
 
 float Quillrow::GetScrollPositionForDataIndex(int dataIndex, CellViewPositionEnum insertPosition) const {
-    return GetScrollPositionForCellViewIndex(loop_ ? NumberOfCells() + dataIndex : dataIndex, insertPosition);
+    // Widened: a data index near the int limit lands past the table, not on a wrapped index.
+    const long long cell = loop_ ? static_cast<long long>(NumberOfCells()) + dataIndex : dataIndex;
+    return GetScrollPositionForCellViewIndex(static_cast<int>(std::min<long long>(cell, INT_MAX)), insertPosition);
 }
 
 int Quillrow::GetCellViewIndexAtPosition(float position) const {

@@ -243,6 +243,9 @@ private:
     bool snapJumping_ = false;
     bool snapInertia_ = false;
     float tweenTimeLeft_ = 0;
+    // Bumped by each tween started: a completion callback that starts the next
+    // one leaves the tweening state to it.
+    unsigned tweenSerial_ = 0;
     int deletingDataIndex_ = -1;
     double deletingTime_ = 0;
     float jumpTime_ = 0, jumpTotalTime_ = 0;

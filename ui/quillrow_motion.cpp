@@ -240,11 +240,21 @@ void Quillrow::JumpToDataIndex(int dataIndex, float scrollerOffset, float cellOf
 
 void Quillrow::StartTween(TweenType type, float time, float start, float end, std::function<void()> complete) {
     engine::Ref<Quillrow> self(this);
-    auto finish = [self, end, complete] {
+    // A tween started from the completion of the one before (a snap from
+    // scrollerSnapped): the earlier one is over first, so each reports its
+    // own end and IsTweening holds while the new one runs.
+    if (isTweening_) {
+        isTweening_ = false;
+        if (scrollerTweeningChanged) scrollerTweeningChanged(this, false);
+    }
+    const unsigned serial = ++tweenSerial_;
+    auto finish = [self, end, complete, serial] {
         Quillrow* q = self.get();
         if (!q) return;
         q->set_ScrollPosition(end);
         if (complete) complete();
+        q = self.get();  // the callback may have destroyed it
+        if (!q || q->tweenSerial_ != serial) return;
         q->isTweening_ = false;
         if (q->scrollerTweeningChanged) q->scrollerTweeningChanged(q, false);
     };

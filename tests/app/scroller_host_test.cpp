@@ -74,6 +74,9 @@ function Game.OnInitOK()
             expect("cells", scroller.NumberOfCells == 20)
             expect("first range", scroller.StartCellViewIndex == 0 and scroller.EndCellViewIndex == 2)
             expect("scroll rect", scroller.ScrollRect.content.gameObject.name == "Container")
+            -- The data source and the functions it was made with read back.
+            local readBack, size = pcall(function() return scroller.Delegate.GetCellViewSizeFunc(3) end)
+            expect("delegate reads back as the script's", readBack and size == 100)
             scroller.ScrollPosition = 450
         elseif frames == 4 then
             expect("range at 450", scroller.StartCellViewIndex == 4 and scroller.EndCellViewIndex == 7)

@@ -106,6 +106,27 @@ TEST_F(SnapTest, DeactivatedDuringASnapItEndsAndLaterSnapsWork) {
     EXPECT_EQ(events, (std::vector<std::string>{"snapped 1/1", "tween off"}));
 }
 
+TEST_F(SnapTest, SnapFromTheSnappedReportEndsTheFirstTweenBeforeTheNext) {
+    f.scroller->snapTweenType = TT::linear;
+    f.scroller->snapTweenTime = 0.1f;
+    auto onSnapped = f.scroller->scrollerSnapped;
+    f.scroller->scrollerSnapped = [&](Quillrow* q, int cell, int data) {
+        onSnapped(q, cell, data);
+        if (cell != 1) return;
+        q->snapWatchOffset = 0.9f;  // 100 + 270 -> cell 3
+        q->Snap();
+    };
+    f.scroller->Snap();
+    f.Frames(9);
+    EXPECT_TRUE(f.scroller->SnapJumping());
+    EXPECT_TRUE(f.scroller->IsTweening());  // the second tween runs
+    f.Frames(10);
+    EXPECT_FALSE(f.scroller->IsTweening());
+    EXPECT_FLOAT_EQ(f.scroller->ScrollPosition(), 300);
+    EXPECT_EQ(events, (std::vector<std::string>{"tween on", "snapped 1/1", "tween off", "tween on", "snapped 3/3",
+                                                "tween off"}));
+}
+
 TEST_F(SnapTest, SlowScrollSnapsFromTheValueChangedEvent) {
     f.scroller->snapping = true;
     f.scroller->snapVelocityThreshold = 50;

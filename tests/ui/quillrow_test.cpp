@@ -2,6 +2,7 @@
 // padders, loop mode, scrollbar visibility and the guarded edges.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 
 #include "quillrow_test_support.h"
@@ -193,6 +194,11 @@ TEST(QuillrowLoop, TripledTableJumpsKeepTheVelocity) {
     f.scroller->set_ScrollPosition(610);
     f.scroller->LateUpdate();
     EXPECT_FLOAT_EQ(f.scroller->ScrollPosition(), 310);
+
+    // A data index near the int limit is past the table (its last-but-one end),
+    // not an index wrapped round to a negative one.
+    EXPECT_FLOAT_EQ(f.scroller->GetScrollPositionForDataIndex(INT_MAX, Pos::Before), 800);
+    EXPECT_FLOAT_EQ(f.scroller->GetScrollPositionForDataIndex(6, Pos::Before), 800);
 
     f.scrollRect->StopMovement();
     f.scroller->set_Loop(false);

@@ -18,40 +18,6 @@
 
 namespace {
 
-// Callback fields that scripts both set and read back: a script function is
-// kept in a wrapper the getter can find again. A callback set from C++ has no
-// script form and reads as an error, as the runtime's own delegates do.
-template <class F>
-struct Callback;
-template <class R, class... A>
-struct Callback<std::function<R(A...)>> {
-    struct Wrap {
-        script::ScriptFunction fn;
-        R operator()(A... args) const {
-            if constexpr (std::is_void_v<R>)
-                fn.Call(std::forward<A>(args)...);
-            else
-                return script::ValueOf<std::decay_t<R>>::From(fn.CallResult(std::forward<A>(args)...));
-        }
-    };
-    static script::ScriptFunction Get(const std::function<R(A...)>& f) {
-        if (!f) return {};
-        if (const Wrap* w = f.template target<Wrap>()) return w->fn;
-        throw base::NotSupportedException("A native delegate cannot be handed to scripts.");
-    }
-    static std::function<R(A...)> Make(script::ScriptFunction fn) {
-        if (fn.IsNull()) return {};
-        return Wrap{std::move(fn)};
-    }
-};
-
-template <class T, class B, class F>
-void CallbackField(script::Class<T, B>& c, const std::string& name, F T::*member) {
-    c.Property(
-        name, [member](const T& self) { return Callback<F>::Get(self.*member); },
-        [member](T& self, script::ScriptFunction fn) { self.*member = Callback<F>::Make(std::move(fn)); });
-}
-
 void BindEngineUi() {
     using namespace engine;
     using namespace engine::UI;
@@ -182,7 +148,7 @@ void BindScroller() {
 
     script::Class<QuillrowCellViewDrag, QuillrowCellView> drag("FrameWorkUI.QuillrowCellViewDrag");
     drag.Field("threshold", &QuillrowCellViewDrag::threshold).Field("scroller", &QuillrowCellViewDrag::scroller);
-    CallbackField(drag, "OnDragDelegate", &QuillrowCellViewDrag::OnDragDelegate);
+    drag.Field("OnDragDelegate", &QuillrowCellViewDrag::OnDragDelegate);
 
     script::Class<IQuillrowDelegate>("FrameWorkUI.IQuillrowDelegate")
         .Method("GetNumberOfCells", &IQuillrowDelegate::GetNumberOfCells)
@@ -190,19 +156,16 @@ void BindScroller() {
         .Method("GetCellView", &IQuillrowDelegate::GetCellView);
     script::Class<QuillrowLuaDelegate, IQuillrowDelegate> luaDelegate("FrameWorkUI.QuillrowLuaDelegate");
     luaDelegate.Constructor<>()
-        // Kept in the wrappers the fields read back.
-        .Constructor([](script::ScriptFunction f1, script::ScriptFunction f2, script::ScriptFunction f3) {
-            using L = QuillrowLuaDelegate;
-            return std::make_shared<L>(Callback<L::GetNumberOfCellsDelegate>::Make(std::move(f1)),
-                                       Callback<L::GetCellViewSizeDelegate>::Make(std::move(f2)),
-                                       Callback<L::GetCellViewDelegate>::Make(std::move(f3)));
+        .Constructor([](QuillrowLuaDelegate::GetNumberOfCellsDelegate f1, QuillrowLuaDelegate::GetCellViewSizeDelegate f2,
+                        QuillrowLuaDelegate::GetCellViewDelegate f3) {
+            return std::make_shared<QuillrowLuaDelegate>(std::move(f1), std::move(f2), std::move(f3));
         })
         .Method("GetNumberOfCells", &QuillrowLuaDelegate::GetNumberOfCells)
         .Method("GetCellViewSize", &QuillrowLuaDelegate::GetCellViewSize)
         .Method("GetCellView", &QuillrowLuaDelegate::GetCellView);
-    CallbackField(luaDelegate, "GetNumberOfCellsFunc", &QuillrowLuaDelegate::GetNumberOfCellsFunc);
-    CallbackField(luaDelegate, "GetCellViewSizeFunc", &QuillrowLuaDelegate::GetCellViewSizeFunc);
-    CallbackField(luaDelegate, "GetCellViewFunc", &QuillrowLuaDelegate::GetCellViewFunc);
+    luaDelegate.Field("GetNumberOfCellsFunc", &QuillrowLuaDelegate::GetNumberOfCellsFunc);
+    luaDelegate.Field("GetCellViewSizeFunc", &QuillrowLuaDelegate::GetCellViewSizeFunc);
+    luaDelegate.Field("GetCellViewFunc", &QuillrowLuaDelegate::GetCellViewFunc);
 
     script::Class<Q, engine::GameBehaviour> q("FrameWorkUI.Quillrow");
     q   // operations
@@ -262,12 +225,12 @@ void BindScroller() {
         .Property("ScrollRect", &Q::ScrollRect)
         .Property("ScrollRectSize", &Q::ScrollRectSize)
         .Property("SnapJumping", &Q::SnapJumping);
-    CallbackField(q, "cellViewVisibilityChanged", &Q::cellViewVisibilityChanged);
-    CallbackField(q, "scrollerScrolled", &Q::scrollerScrolled);
-    CallbackField(q, "scrollerSnapped", &Q::scrollerSnapped);
-    CallbackField(q, "scrollerScrollingChanged", &Q::scrollerScrollingChanged);
-    CallbackField(q, "scrollerTweeningChanged", &Q::scrollerTweeningChanged);
-    CallbackField(q, "cellViewDeleted", &Q::cellViewDeleted);
+    q.Field("cellViewVisibilityChanged", &Q::cellViewVisibilityChanged);
+    q.Field("scrollerScrolled", &Q::scrollerScrolled);
+    q.Field("scrollerSnapped", &Q::scrollerSnapped);
+    q.Field("scrollerScrollingChanged", &Q::scrollerScrollingChanged);
+    q.Field("scrollerTweeningChanged", &Q::scrollerTweeningChanged);
+    q.Field("cellViewDeleted", &Q::cellViewDeleted);
 }
 
 }  // namespace

@@ -221,15 +221,14 @@ private:
     int top_;
 };
 
-// The hot path of every bound call: the overload comes from the group's
-// table by argument count (types are matched only where several overloads
-// take that many), and a live self of exactly the member's class needs no
-// further checks.
-__attribute__((noinline)) int RunMethod(lua_State* L) {
-    auto* g = static_cast<const MethodGroup*>(lua_touserdata(L, lua_upvalueindex(1)));
+// Every case the fast path below leaves out: several overloads taking this
+// many arguments, a self that is missing, dead, or of a derived class, and
+// all the errors. Kept out of line so that the fast path's frame holds none
+// of the error texts.
+__attribute__((noinline)) int RunMethodSlow(lua_State* L, const MethodGroup* g, int top) {
     try {
         const int first = g->isStatic ? 1 : 2;
-        const int nargs = lua_gettop(L) - first + 1;
+        const int nargs = top - first + 1;
         if (nargs < 0) throw BindError(g->owner->fullName() + ":" + g->name + " needs an object: call it with ':'");
         const Overload* o = g->OnlyFor(nargs);
         if (!o) o = PickLua(L, *g, first, nargs);
@@ -238,19 +237,38 @@ __attribute__((noinline)) int RunMethod(lua_State* L) {
                             std::to_string(nargs) + " arguments of these types");
         const ObjectHandle* parent = nullptr;
         void* self = nullptr;
-        if (!g->isStatic) {
-            Box* b = BoxAt(L, 1);
-            if (b && b->h.cls == g->owner && b->h.IsAlive()) {
-                self = b->h.ptr;
-                parent = &b->h;
-            } else {
-                self = ResolveSelf(L, 1, g->owner, &parent);
-            }
-        }
+        if (!g->isStatic) self = ResolveSelf(L, 1, g->owner, &parent);
         return o->callLua(L, *o, self, parent, first);
     } catch (const std::exception& e) {
         return PushFailure(L, e);
     }
+}
+
+// The hot path of every bound call: the overload comes from the group's
+// table by argument count (types are matched only where several overloads
+// take that many), and a live self of exactly the member's class needs no
+// further checks. Lua API calls here: the upvalue, the top, and the box
+// (userdata and its size); the overload's own argument reads follow.
+__attribute__((noinline)) int RunMethod(lua_State* L) {
+    auto* g = static_cast<const MethodGroup*>(lua_touserdata(L, lua_upvalueindex(1)));
+    const int top = lua_gettop(L);
+    const int first = g->isStatic ? 1 : 2;
+    if (const Overload* o = top >= first - 1 ? g->OnlyFor(top - first + 1) : nullptr) {
+        void* self = nullptr;
+        const ObjectHandle* parent = nullptr;
+        if (!g->isStatic) {
+            Box* b = BoxAt(L, 1);
+            if (!b || b->h.cls != g->owner || !b->h.IsAlive()) return RunMethodSlow(L, g, top);
+            self = b->h.ptr;
+            parent = &b->h;
+        }
+        try {
+            return o->callLua(L, *o, self, parent, first);
+        } catch (const std::exception& e) {
+            return PushFailure(L, e);
+        }
+    }
+    return RunMethodSlow(L, g, top);
 }
 
 // upvalue 1: PropertyInfo*. The accessors are reached only through the
@@ -921,17 +939,12 @@ void CloseState(StateCore& core) {
     lua_close(L);
 }
 
-CallScope::CallScope(StateCore& core) : core_(&core) {
-    if (core.callDepth >= kMaxCallDepth)
-        throw ScriptException("stack overflow (calls from C++ into scripts nest more than " +
-                              std::to_string(kMaxCallDepth) + " levels deep)");
-    ++core.callDepth;
+void CallScope::TooDeep() {
+    throw ScriptException("stack overflow (calls from C++ into scripts nest more than " +
+                          std::to_string(kMaxCallDepth) + " levels deep)");
 }
 
-CallScope::CallScope(StateCore& core, Bookkeeping) : core_(&core) { ++core.callDepth; }
-
-CallScope::~CallScope() {
-    if (--core_->callDepth > 0 || !core_->closePending) return;
+void CallScope::ClosePending() {
     // Last touch of the core: the hold may be all that keeps it.
     std::shared_ptr<StateCore> hold = std::move(core_->closingHold);
     CloseState(*core_);
@@ -1018,7 +1031,8 @@ StateCore& LiveCore(const std::shared_ptr<detail::FunctionRef>& ref) {
 // one the runtime keeps at the bottom of the main stack, unless someone has
 // cleared the stack (then a fresh copy is pushed).
 int CallHandler(lua_State* L, StateCore& core, int top) {
-    if (top >= 1 && lua_tocfunction(L, 1) == Traceback) return 1;
+    // By identity of the kept closure: one pointer read, no look into the function.
+    if (top >= 1 && lua_topointer(L, 1) == core.tracebackFn) return 1;
     PushTraceback(L, &core);
     return top + 1;
 }
@@ -1101,6 +1115,7 @@ Runtime::Runtime() : core_(std::make_shared<StateCore>()) {
     // The handler stays at the bottom of the main stack too: ScriptFunction
     // calls use it from there (see CallHandler).
     lua_pushcfunction(L, Traceback);
+    core_->tracebackFn = lua_topointer(L, -1);
     lua_pushvalue(L, -1);
     core_->traceback = luaL_ref(L, LUA_REGISTRYINDEX);
     core_->plainCache = weakTable();
@@ -1223,11 +1238,13 @@ void Runtime::OpenLibs() {
 
 namespace {
 // 1 while the bottom slot holds the kept handler (see CallHandler), else 0.
-int HandlerBase(lua_State* L) { return lua_gettop(L) >= 1 && lua_tocfunction(L, 1) == Traceback ? 1 : 0; }
+int HandlerBase(lua_State* L, const StateCore& core) {
+    return lua_gettop(L) >= 1 && lua_topointer(L, 1) == core.tracebackFn ? 1 : 0;
+}
 }  // namespace
 
-int Runtime::GetTop() const { return lua_gettop(core_->L) - HandlerBase(core_->L); }
-void Runtime::SetTop(int top) { lua_settop(core_->L, top < 0 ? top : top + HandlerBase(core_->L)); }
+int Runtime::GetTop() const { return lua_gettop(core_->L) - HandlerBase(core_->L, *core_); }
+void Runtime::SetTop(int top) { lua_settop(core_->L, top < 0 ? top : top + HandlerBase(core_->L, *core_)); }
 
 void Runtime::BindClasses() {
     hooks::EnsureEngineBindings();

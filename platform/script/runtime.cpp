@@ -1041,7 +1041,11 @@ int CallHandler(lua_State* L, StateCore& core, int top) {
 // the results start at the index returned (everything from top + 1 goes
 // when the call is done); on a script error the stack is restored and
 // ScriptException carries text and traceback.
-int ProtectedCall(const detail::FunctionRef& ref, std::span<const Value> args, int nresults, StateCore& core,
+void PushArg(lua_State* L, const Value& v) { PushValue(L, v); }
+void PushArg(lua_State* L, double d) { lua_pushnumber(L, d); }
+
+template <class Arg>
+int ProtectedCall(const detail::FunctionRef& ref, std::span<const Arg> args, int nresults, StateCore& core,
                   int top) {
     lua_State* L = core.L;
     if (!lua_checkstack(L, static_cast<int>(args.size()) + 4))
@@ -1049,7 +1053,7 @@ int ProtectedCall(const detail::FunctionRef& ref, std::span<const Value> args, i
     const int handler = CallHandler(L, core, top);
     lua_rawgeti(L, LUA_REGISTRYINDEX, ref.ref);
     try {
-        for (const Value& v : args) PushValue(L, v);
+        for (const Arg& v : args) PushArg(L, v);
     } catch (...) {
         lua_settop(L, top);
         throw;
@@ -1079,16 +1083,26 @@ std::vector<Value> ScriptFunction::Invoke(std::span<const Value> args, int maxRe
     return PopResults(L, first);
 }
 
-Value ScriptFunction::InvokeFirst(std::span<const Value> args) const {
-    StateCore& core = LiveCore(ref_);
+namespace {
+template <class Arg>
+Value CallForFirst(const std::shared_ptr<detail::FunctionRef>& ref, std::span<const Arg> args, bool first) {
+    StateCore& core = LiveCore(ref);
     CallScope scope(core);
     lua_State* L = core.L;
     const int top = lua_gettop(L);
-    ProtectedCall(*ref_, args, 1, core, top);
+    ProtectedCall(*ref, args, first ? 1 : 0, core, top);
     KeepTop keep(L, top);
+    if (!first) return {};
     // Plain numbers need no conversion machinery.
     if (lua_type(L, -1) == LUA_TNUMBER) return Value(static_cast<double>(lua_tonumber(L, -1)));
     return ToValue(L, -1);
+}
+}  // namespace
+
+Value ScriptFunction::InvokeFirst(std::span<const Value> args) const { return CallForFirst(ref_, args, true); }
+
+Value ScriptFunction::InvokeNumbers(std::span<const double> args, bool first) const {
+    return CallForFirst(ref_, args, first);
 }
 
 // ----- Runtime -----

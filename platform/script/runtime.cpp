@@ -221,14 +221,15 @@ private:
     int top_;
 };
 
-// Every case the fast path below leaves out: several overloads taking this
-// many arguments, a self that is missing, dead, or of a derived class, and
-// all the errors. Kept out of line so that the fast path's frame holds none
-// of the error texts.
-__attribute__((noinline)) int RunMethodSlow(lua_State* L, const MethodGroup* g, int top) {
+// The hot path of every bound call: the overload comes from the group's
+// table by argument count (types are matched only where several overloads
+// take that many), and a live self of exactly the member's class needs no
+// further checks.
+__attribute__((noinline)) int RunMethod(lua_State* L) {
+    auto* g = static_cast<const MethodGroup*>(lua_touserdata(L, lua_upvalueindex(1)));
     try {
         const int first = g->isStatic ? 1 : 2;
-        const int nargs = top - first + 1;
+        const int nargs = lua_gettop(L) - first + 1;
         if (nargs < 0) throw BindError(g->owner->fullName() + ":" + g->name + " needs an object: call it with ':'");
         const Overload* o = g->OnlyFor(nargs);
         if (!o) o = PickLua(L, *g, first, nargs);
@@ -237,38 +238,19 @@ __attribute__((noinline)) int RunMethodSlow(lua_State* L, const MethodGroup* g, 
                             std::to_string(nargs) + " arguments of these types");
         const ObjectHandle* parent = nullptr;
         void* self = nullptr;
-        if (!g->isStatic) self = ResolveSelf(L, 1, g->owner, &parent);
+        if (!g->isStatic) {
+            Box* b = BoxAt(L, 1);
+            if (b && b->h.cls == g->owner && b->h.IsAlive()) {
+                self = b->h.ptr;
+                parent = &b->h;
+            } else {
+                self = ResolveSelf(L, 1, g->owner, &parent);
+            }
+        }
         return o->callLua(L, *o, self, parent, first);
     } catch (const std::exception& e) {
         return PushFailure(L, e);
     }
-}
-
-// The hot path of every bound call: the overload comes from the group's
-// table by argument count (types are matched only where several overloads
-// take that many), and a live self of exactly the member's class needs no
-// further checks. Lua API calls here: the upvalue, the top, and the box
-// (userdata and its size); the overload's own argument reads follow.
-__attribute__((noinline)) int RunMethod(lua_State* L) {
-    auto* g = static_cast<const MethodGroup*>(lua_touserdata(L, lua_upvalueindex(1)));
-    const int top = lua_gettop(L);
-    const int first = g->isStatic ? 1 : 2;
-    if (const Overload* o = top >= first - 1 ? g->OnlyFor(top - first + 1) : nullptr) {
-        void* self = nullptr;
-        const ObjectHandle* parent = nullptr;
-        if (!g->isStatic) {
-            Box* b = BoxAt(L, 1);
-            if (!b || b->h.cls != g->owner || !b->h.IsAlive()) return RunMethodSlow(L, g, top);
-            self = b->h.ptr;
-            parent = &b->h;
-        }
-        try {
-            return o->callLua(L, *o, self, parent, first);
-        } catch (const std::exception& e) {
-            return PushFailure(L, e);
-        }
-    }
-    return RunMethodSlow(L, g, top);
 }
 
 // upvalue 1: PropertyInfo*. The accessors are reached only through the

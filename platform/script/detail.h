@@ -53,7 +53,9 @@ struct StateCore {
     int int64Kind = LUA_NOREF;    // function(v) -> 0, 1 (int64_t) or 2 (uint64_t)
     int makeIndex = LUA_NOREF;    // Lua factory of instance __index/__newindex
     int traceback = LUA_NOREF;    // the message handler of protected calls
-    const void* tracebackFn = nullptr;  // that handler's identity (lua_topointer)
+    // That handler's identity (lua_topointer): the registry reference keeps
+    // it alive, so no other object can take its address while the state lives.
+    const void* tracebackFn = nullptr;
     int bindSelf = LUA_NOREF;     // function(f, s) returning function(...) return f(s, ...) end
     int valueTypes[kValueTypeCount] = {LUA_NOREF, LUA_NOREF, LUA_NOREF, LUA_NOREF, LUA_NOREF, LUA_NOREF};
     std::string lastTraceback;

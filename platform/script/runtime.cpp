@@ -1019,13 +1019,13 @@ int CallHandler(lua_State* L, StateCore& core, int top) {
     return top + 1;
 }
 
+void PushArg(lua_State* L, const Value& v) { PushValue(L, v); }
+void PushArg(lua_State* L, double d) { lua_pushnumber(L, d); }
+
 // Calls the function with `args` under the traceback handler. On success
 // the results start at the index returned (everything from top + 1 goes
 // when the call is done); on a script error the stack is restored and
 // ScriptException carries text and traceback.
-void PushArg(lua_State* L, const Value& v) { PushValue(L, v); }
-void PushArg(lua_State* L, double d) { lua_pushnumber(L, d); }
-
 template <class Arg>
 int ProtectedCall(const detail::FunctionRef& ref, std::span<const Arg> args, int nresults, StateCore& core,
                   int top) {

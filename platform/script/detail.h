@@ -53,6 +53,9 @@ struct StateCore {
     int int64Kind = LUA_NOREF;    // function(v) -> 0, 1 (int64_t) or 2 (uint64_t)
     int makeIndex = LUA_NOREF;    // Lua factory of instance __index/__newindex
     int traceback = LUA_NOREF;    // the message handler of protected calls
+    // That handler's identity (lua_topointer): the registry reference keeps
+    // it alive, so no other object can take its address while the state lives.
+    const void* tracebackFn = nullptr;
     int bindSelf = LUA_NOREF;     // function(f, s) returning function(...) return f(s, ...) end
     int valueTypes[kValueTypeCount] = {LUA_NOREF, LUA_NOREF, LUA_NOREF, LUA_NOREF, LUA_NOREF, LUA_NOREF};
     std::string lastTraceback;
@@ -92,17 +95,27 @@ void CloseState(StateCore& core);
 // An entry beyond kMaxCallDepth nested ones throws ScriptException ("stack
 // overflow ...") before it touches the state; bookkeeping entries that run no
 // script code are not counted against the cap.
+// Inline: every ScriptFunction call passes through one; the rare parts
+// (the cap's error, the pending close) stay out of line.
 class CallScope {
 public:
-    explicit CallScope(StateCore& core);
+    explicit CallScope(StateCore& core) : core_(&core) {
+        if (core.callDepth >= kMaxCallDepth) TooDeep();
+        ++core.callDepth;
+    }
     explicit CallScope(const std::shared_ptr<StateCore>& core) : CallScope(*core) {}
     struct Bookkeeping {};
-    CallScope(StateCore& core, Bookkeeping);
-    ~CallScope();
+    CallScope(StateCore& core, Bookkeeping) : core_(&core) { ++core.callDepth; }
+    ~CallScope() {
+        if (--core_->callDepth > 0 || !core_->closePending) return;
+        ClosePending();
+    }
     CallScope(const CallScope&) = delete;
     CallScope& operator=(const CallScope&) = delete;
 
 private:
+    [[noreturn]] static void TooDeep();
+    void ClosePending();
     StateCore* core_;
 };
 

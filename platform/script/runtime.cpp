@@ -921,17 +921,12 @@ void CloseState(StateCore& core) {
     lua_close(L);
 }
 
-CallScope::CallScope(StateCore& core) : core_(&core) {
-    if (core.callDepth >= kMaxCallDepth)
-        throw ScriptException("stack overflow (calls from C++ into scripts nest more than " +
-                              std::to_string(kMaxCallDepth) + " levels deep)");
-    ++core.callDepth;
+void CallScope::TooDeep() {
+    throw ScriptException("stack overflow (calls from C++ into scripts nest more than " +
+                          std::to_string(kMaxCallDepth) + " levels deep)");
 }
 
-CallScope::CallScope(StateCore& core, Bookkeeping) : core_(&core) { ++core.callDepth; }
-
-CallScope::~CallScope() {
-    if (--core_->callDepth > 0 || !core_->closePending) return;
+void CallScope::ClosePending() {
     // Last touch of the core: the hold may be all that keeps it.
     std::shared_ptr<StateCore> hold = std::move(core_->closingHold);
     CloseState(*core_);
@@ -1018,16 +1013,21 @@ StateCore& LiveCore(const std::shared_ptr<detail::FunctionRef>& ref) {
 // one the runtime keeps at the bottom of the main stack, unless someone has
 // cleared the stack (then a fresh copy is pushed).
 int CallHandler(lua_State* L, StateCore& core, int top) {
-    if (top >= 1 && lua_tocfunction(L, 1) == Traceback) return 1;
+    // By identity of the kept closure: one pointer read, no look into the function.
+    if (top >= 1 && lua_topointer(L, 1) == core.tracebackFn) return 1;
     PushTraceback(L, &core);
     return top + 1;
 }
+
+void PushArg(lua_State* L, const Value& v) { PushValue(L, v); }
+void PushArg(lua_State* L, double d) { lua_pushnumber(L, d); }
 
 // Calls the function with `args` under the traceback handler. On success
 // the results start at the index returned (everything from top + 1 goes
 // when the call is done); on a script error the stack is restored and
 // ScriptException carries text and traceback.
-int ProtectedCall(const detail::FunctionRef& ref, std::span<const Value> args, int nresults, StateCore& core,
+template <class Arg>
+int ProtectedCall(const detail::FunctionRef& ref, std::span<const Arg> args, int nresults, StateCore& core,
                   int top) {
     lua_State* L = core.L;
     if (!lua_checkstack(L, static_cast<int>(args.size()) + 4))
@@ -1035,7 +1035,7 @@ int ProtectedCall(const detail::FunctionRef& ref, std::span<const Value> args, i
     const int handler = CallHandler(L, core, top);
     lua_rawgeti(L, LUA_REGISTRYINDEX, ref.ref);
     try {
-        for (const Value& v : args) PushValue(L, v);
+        for (const Arg& v : args) PushArg(L, v);
     } catch (...) {
         lua_settop(L, top);
         throw;
@@ -1065,16 +1065,26 @@ std::vector<Value> ScriptFunction::Invoke(std::span<const Value> args, int maxRe
     return PopResults(L, first);
 }
 
-Value ScriptFunction::InvokeFirst(std::span<const Value> args) const {
-    StateCore& core = LiveCore(ref_);
+namespace {
+template <class Arg>
+Value CallForFirst(const std::shared_ptr<detail::FunctionRef>& ref, std::span<const Arg> args, bool first) {
+    StateCore& core = LiveCore(ref);
     CallScope scope(core);
     lua_State* L = core.L;
     const int top = lua_gettop(L);
-    ProtectedCall(*ref_, args, 1, core, top);
+    ProtectedCall(*ref, args, first ? 1 : 0, core, top);
     KeepTop keep(L, top);
+    if (!first) return {};
     // Plain numbers need no conversion machinery.
     if (lua_type(L, -1) == LUA_TNUMBER) return Value(static_cast<double>(lua_tonumber(L, -1)));
     return ToValue(L, -1);
+}
+}  // namespace
+
+Value ScriptFunction::InvokeFirst(std::span<const Value> args) const { return CallForFirst(ref_, args, true); }
+
+Value ScriptFunction::InvokeNumbers(std::span<const double> args, bool first) const {
+    return CallForFirst(ref_, args, first);
 }
 
 // ----- Runtime -----
@@ -1101,6 +1111,7 @@ Runtime::Runtime() : core_(std::make_shared<StateCore>()) {
     // The handler stays at the bottom of the main stack too: ScriptFunction
     // calls use it from there (see CallHandler).
     lua_pushcfunction(L, Traceback);
+    core_->tracebackFn = lua_topointer(L, -1);
     lua_pushvalue(L, -1);
     core_->traceback = luaL_ref(L, LUA_REGISTRYINDEX);
     core_->plainCache = weakTable();
@@ -1223,11 +1234,13 @@ void Runtime::OpenLibs() {
 
 namespace {
 // 1 while the bottom slot holds the kept handler (see CallHandler), else 0.
-int HandlerBase(lua_State* L) { return lua_gettop(L) >= 1 && lua_tocfunction(L, 1) == Traceback ? 1 : 0; }
+int HandlerBase(lua_State* L, const StateCore& core) {
+    return lua_gettop(L) >= 1 && lua_topointer(L, 1) == core.tracebackFn ? 1 : 0;
+}
 }  // namespace
 
-int Runtime::GetTop() const { return lua_gettop(core_->L) - HandlerBase(core_->L); }
-void Runtime::SetTop(int top) { lua_settop(core_->L, top < 0 ? top : top + HandlerBase(core_->L)); }
+int Runtime::GetTop() const { return lua_gettop(core_->L) - HandlerBase(core_->L, *core_); }
+void Runtime::SetTop(int top) { lua_settop(core_->L, top < 0 ? top : top + HandlerBase(core_->L, *core_)); }
 
 void Runtime::BindClasses() {
     hooks::EnsureEngineBindings();

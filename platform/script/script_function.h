@@ -48,6 +48,12 @@ constexpr bool kLendsNothing = std::is_arithmetic_v<T> || std::is_enum_v<T> || s
                                std::is_same_v<T, std::string_view> || std::is_same_v<T, const char*> ||
                                std::is_same_v<T, Value>;
 
+// Arguments that reach the script as a plain Lua number, exactly as their
+// Value would: these skip the Value array (the common callback of numbers).
+template <class T>
+constexpr bool kPlainNumber = std::is_same_v<T, double> || std::is_same_v<T, float> ||
+                              (std::is_integral_v<T> && !std::is_same_v<T, bool> && sizeof(T) <= 4);
+
 template <class... A, class Call>
 decltype(auto) WithLoans(Call&& call) {
     if constexpr ((kLendsNothing<std::decay_t<A>> && ...)) {
@@ -74,6 +80,11 @@ public:
     // destroyed once the call has returned.
     template <class... A>
     void Call(A&&... args) const {
+        if constexpr (sizeof...(A) > 0 && (detail::kPlainNumber<std::decay_t<A>> && ...)) {
+            const double a[] = {static_cast<double>(args)...};
+            InvokeNumbers(std::span<const double>(a, sizeof...(A)), false);
+            return;
+        }
         detail::WithLoans<A...>([&](auto seal) {
             std::array<Value, sizeof...(A)> a{ValueOf<std::decay_t<A>>::To(std::forward<A>(args))...};
             seal();
@@ -83,6 +94,10 @@ public:
     // Call with typed arguments; the first result (nil when none).
     template <class... A>
     Value CallResult(A&&... args) const {
+        if constexpr (sizeof...(A) > 0 && (detail::kPlainNumber<std::decay_t<A>> && ...)) {
+            const double a[] = {static_cast<double>(args)...};
+            return InvokeNumbers(std::span<const double>(a, sizeof...(A)), true);
+        }
         return detail::WithLoans<A...>([&](auto seal) {
             std::array<Value, sizeof...(A)> a{ValueOf<std::decay_t<A>>::To(std::forward<A>(args))...};
             seal();
@@ -101,6 +116,9 @@ public:
     const std::shared_ptr<detail::FunctionRef>& handle() const { return ref_; }
 
 private:
+    // Call with number arguments; the first result when `first`, else nil.
+    Value InvokeNumbers(std::span<const double> args, bool first) const;
+
     std::shared_ptr<detail::FunctionRef> ref_;
 };
 

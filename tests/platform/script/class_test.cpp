@@ -389,6 +389,10 @@ TEST_F(ClassTest, EachKindOfMemberThroughTheLookup) {
         {"method, bad argument", "return Test.Counter():Plus('x')", nullptr, "number expected"},
         {"method called with '.'", "return Test.Counter().Plus(1)", nullptr, "Test.Counter.Plus"},
         {"method kept and called later", "local c = Test.Counter(1); local f = c.Plus; return f(c, 1)", "2", nullptr},
+        // A userdata of no size and a number as self: refused, never read as a bound object.
+        {"method with a foreign userdata as self", "local f = Test.Counter().Plus; return f(newproxy(), 1)", nullptr,
+         "bad self"},
+        {"method with a number as self", "local f = Test.Counter().Plus; return f(1, 1)", nullptr, "bad self"},
         {"static method", "return Test.Counter.Twice(4)", "8", nullptr},
         {"static overloads", "return Test.Counter.Pick(1, 2)", "two", nullptr},
         {"property", "return Test.Counter(3).Double", "6", nullptr},

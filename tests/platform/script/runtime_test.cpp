@@ -39,6 +39,50 @@ TEST(RuntimeLibs, NativeModulesOpenAndCjsonNeedsNoFile) {
     EXPECT_EQ(r[4].AsString(), "function");
 }
 
+// Calls whose arguments are all numbers skip the Value array: the script
+// must see the same values, and errors and released handles behave alike.
+TEST(ScriptFunctionTest, NumberArgumentsArriveAsTheirValuesWould) {
+    engine::Player player;
+    Runtime rt;
+    rt.DoString("function show(...) local t = {} for i = 1, select('#', ...) do"
+                " local v = select(i, ...) t[i] = type(v) .. ':' .. tostring(v) end return table.concat(t, ' ') end "
+                "function boom(n) error('kaput ' .. n) end");
+    ScriptFunction show = rt.GetFunction("show");
+    struct Case {
+        const char* kind;
+        std::function<Value()> call;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"int", [&] { return show.CallResult(-7); }, "number:-7"},
+        {"float", [&] { return show.CallResult(0.5f); }, "number:0.5"},
+        {"double", [&] { return show.CallResult(2.25); }, "number:2.25"},
+        {"unsigned int at its top", [&] { return show.CallResult(4294967295u); }, "number:4294967295"},
+        {"char and short", [&] { return show.CallResult('A', static_cast<short>(-2)); }, "number:65 number:-2"},
+        // Not plain numbers: these keep their own conversions.
+        {"bool beside a number", [&] { return show.CallResult(true, 1); }, "boolean:true number:1"},
+        {"64-bit beyond 2^53", [&] { return show.CallResult(int64_t{9007199254740993}); },
+         "cdata:9007199254740993LL"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        EXPECT_EQ(c.call().AsString(), c.expected);
+    }
+    const int top = rt.GetTop();
+    ScriptFunction boom = rt.GetFunction("boom");
+    try {
+        boom.Call(3);
+        FAIL() << "no exception";
+    } catch (const ScriptException& e) {
+        EXPECT_NE(e.message().find("kaput 3"), std::string::npos);
+        EXPECT_NE(e.traceback().find("stack traceback"), std::string::npos);
+    }
+    EXPECT_EQ(rt.GetTop(), top);
+    show.Release();
+    EXPECT_THROW(show.CallResult(1), ScriptException);
+    EXPECT_THROW(show.Call(1.5), ScriptException);
+}
+
 TEST(ScriptFunctionTest, CallsReturnResultsAndErrorsRestoreTheStack) {
     engine::Player player;
     Runtime rt;

@@ -27,9 +27,13 @@ enum class FaultKind {
     IgnoreRange,  // the whole file with 200, Range ignored
     FlipByte,     // the first byte of the body inverted
     Delay,        // answers normally after `delayMs`
+    Answer206,    // a plain request answered 206 with the whole file
 };
 
 struct Fault {
+    Fault(FaultKind kind, std::string path = {}, std::optional<int64_t> rangeStart = std::nullopt, int times = 1,
+          int delayMs = 0)
+        : kind(kind), path(std::move(path)), rangeStart(rangeStart), times(times), delayMs(delayMs) {}
     FaultKind kind = FaultKind::Status500;
     std::string path;                    // "/name"; empty matches every path
     std::optional<int64_t> rangeStart;   // only a Range starting here; none: any request
@@ -164,7 +168,7 @@ private:
                                                 "/" + std::to_string(total));
         } else {
             body.assign(bytes.begin(), bytes.end());
-            res.status = 200;
+            res.status = fault && fault->kind == FaultKind::Answer206 ? 206 : 200;
         }
         if (fault && fault->kind == FaultKind::ShortBody && !body.empty()) body.pop_back();
         if (fault && fault->kind == FaultKind::FlipByte && !body.empty()) body[0] = static_cast<char>(~body[0]);

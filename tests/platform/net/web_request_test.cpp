@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -174,7 +175,7 @@ namespace {
 class Awaiter : public engine::GameBehaviour {
 public:
     engine::Routine Wait(std::shared_ptr<net::WebRequest> r) {
-        co_await r;
+        co_await *r;
         resumedAtFrame = engine::Time::frameCount();
         text = r->text();
     }
@@ -252,4 +253,26 @@ TEST(UrlHost, LoopbackAddressesAreKnownByHost) {
         SCOPED_TRACE(c.url);
         EXPECT_EQ(net::IsLoopbackUrl(c.url), c.loopback);
     }
+}
+
+TEST_F(WebRequestTest, HttpsVerifiesTheServerCertificate) {
+    // A self-signed certificate for "localhost": no trusted authority signed it.
+    const std::string cert = dir / "cert.pem", key = dir / "key.pem";
+    const std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -subj /CN=localhost -days 1 -keyout '" + key +
+                             "' -out '" + cert + "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(make.c_str()), 0);
+    httplib::SSLServer tls(cert.c_str(), key.c_str());
+    ASSERT_TRUE(tls.is_valid());
+    tls.set_keep_alive_max_count(1);
+    tls.Get("/hello", [](const httplib::Request&, httplib::Response& res) { res.set_content("hi", "text/plain"); });
+    const int port = tls.bind_to_any_port("127.0.0.1");
+    std::thread serving([&] { tls.listen_after_bind(); });
+    while (!tls.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+
+    auto r = Fetch("https://localhost:" + std::to_string(port) + "/hello");
+    tls.stop();
+    serving.join();
+    EXPECT_TRUE(r->isNetworkError());
+    EXPECT_NE(r->error().find("certificate"), std::string::npos) << r->error();
+    EXPECT_TRUE(r->data().empty());
 }

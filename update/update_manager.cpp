@@ -1,10 +1,19 @@
 #include "update/update_manager.h"
 
+#include <openssl/evp.h>
+
+#include <algorithm>
 #include <set>
 
-#include "bundles/util.h"
 #include "bundles/settings.h"
+#include "bundles/util.h"
+#include "bundles/utility.h"
+#include "platform/base/format.h"
 #include "platform/base/text.h"
+#include "platform/engine/log.h"
+#include "update/task_manager.h"
+#include "update/update_info.h"
+#include "update/web_http_request.h"
 
 namespace BundleSolutionSDK {
 
@@ -116,6 +125,467 @@ void UpdateManager::WriteList(base::Stream& stream, const std::vector<FileItem>&
     stream.Write(reinterpret_cast<const uint8_t*>(text.data()), static_cast<int64_t>(text.size()));
     stream.Flush();
     stream.Close();  // here, so a failing close is reported; the guard only covers the error path
+}
+
+}  // namespace BundleSolutionSDK
+
+// The engine: set-up, file operations and the download.
+
+namespace BundleSolutionSDK {
+
+namespace {
+
+constexpr int kFailedRequestsReport = 101;
+constexpr int kHashBlocksPerFrame = 10;
+const char* const kWriteError = "write error";
+const char* const kBadUpdateInfo = "bad update info";
+const char* const kFileCorrupted = "file corrupted";
+
+struct EvpDeleter {
+    void operator()(EVP_MD_CTX* c) const { EVP_MD_CTX_free(c); }
+};
+
+}  // namespace
+
+UpdateManager* UpdateManager::Create(engine::GameObject* go, std::shared_ptr<FileSystem> fileSystem,
+                                     std::shared_ptr<Http> http, EventListener* eventListener) {
+    auto* m = go->AddComponent<UpdateManager>();
+    m->fileSystem_ = std::move(fileSystem);
+    m->http_ = std::move(http);
+    m->eventListener_ = eventListener;
+    if (auto* obj = dynamic_cast<engine::Object*>(eventListener)) m->listenerObject_ = engine::Ref<engine::Object>(obj);
+    return m;
+}
+
+void UpdateManager::RaiseEvent(EventId id) {
+    if (!eventListener_) return;
+    if (listenerObject_.raw() && !listenerObject_) return;  // the listener is gone
+    eventListener_->OnEvent(id);
+}
+
+engine::Routine UpdateManager::Hold() {
+    while (controlFlag_ == ControlFlag::Wait) co_await engine::NextFrame{};
+}
+
+void UpdateManager::Fail(const std::string& message) {
+    errorMessage_ = message;
+    RaiseEvent(EventId::DownloadFailed);
+}
+
+void UpdateManager::RefuseList(const ListFormatException& e) {
+    engine::Debug::LogWarning(e.what());
+    Fail(kBadUpdateInfo);
+}
+
+void UpdateManager::UpdateProgress() {
+    progress_ = downloadSize_ == 0 ? 1.0f
+                                   : static_cast<float>(static_cast<double>(bytesDownloaded_) /
+                                                        static_cast<double>(downloadSize_));
+}
+
+void UpdateManager::CountFailedRequest() {
+    if (++numberOfFailedRequests_ >= kFailedRequestsReport) {
+        numberOfFailedRequests_ = 0;
+        RaiseEvent(EventId::FailedRequests);
+    }
+}
+
+std::vector<std::string> UpdateManager::GetFiles(Location location) { return fileSystem_->GetFiles(location); }
+bool UpdateManager::FileExists(Location location, const std::string& name) {
+    return fileSystem_->Exists(location, name);
+}
+void UpdateManager::FileDelete(Location location, const std::string& name) { fileSystem_->Delete(location, name); }
+int64_t UpdateManager::FileLength(Location location, const std::string& name) {
+    return fileSystem_->GetLength(location, name);
+}
+std::unique_ptr<base::Stream> UpdateManager::FileOpenRead(Location location, const std::string& name) {
+    return fileSystem_->Open(location, name, base::FileMode::Open, base::FileAccess::Read);
+}
+std::unique_ptr<base::Stream> UpdateManager::FileOpenReadWrite(Location location, const std::string& name) {
+    return fileSystem_->Open(location, name, base::FileMode::Open, base::FileAccess::ReadWrite);
+}
+std::unique_ptr<base::Stream> UpdateManager::FileCreate(Location location, const std::string& name) {
+    return fileSystem_->Open(location, name, base::FileMode::Create, base::FileAccess::Write);
+}
+
+bool UpdateManager::HasApplyFlag() { return FileExists(applyFileLocator_); }
+
+void UpdateManager::ClearApplyFlag() {
+    if (HasApplyFlag()) FileDelete(applyFileLocator_);
+}
+
+void UpdateManager::StartDownloadUpdate(const std::string& url) {
+    progress_ = 0;
+    downloadSize_ = bytesDownloaded_ = bytesTransferred_ = 0;
+    numberOfSuccessfulRequests_ = numberOfFailedRequests_ = 0;
+    errorMessage_.clear();
+    controlFlag_ = ControlFlag::Continue;
+    StartRoutine(DownloadUpdate(url));
+}
+
+engine::Routine UpdateManager::HttpGet(std::shared_ptr<Http> http, std::string url,
+                                       OutPara<std::shared_ptr<HttpRequest>>* result) {
+    for (;;) {
+        co_await Hold();
+        if (quitting()) co_return;
+        result->para = http->Get(url);
+        co_await result->para->Send();
+        if (!result->para->IsError()) {
+            ++numberOfSuccessfulRequests_;
+            co_return;
+        }
+        engine::Debug::LogWarning(result->para->ErrorMessage());
+        CountFailedRequest();
+    }
+}
+
+engine::Routine UpdateManager::GetFileHashString(FileLocator locator, OutPara<std::string>* result) {
+    co_await GetFileHashString(locator.location, locator.filename, result);
+}
+
+engine::Routine UpdateManager::GetFileHashString(Location location, std::string name, OutPara<std::string>* result) {
+    result->para.clear();
+    std::unique_ptr<base::Stream> stream = FileOpenRead(location, name);
+    std::unique_ptr<EVP_MD_CTX, EvpDeleter> ctx(EVP_MD_CTX_new());
+    if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_md5(), nullptr) != 1)
+        throw base::InvalidOperationException("MD5 is not available");
+    std::vector<uint8_t> block(static_cast<size_t>(BundleSolution::Settings::chunkSize));
+    for (int blocks = 0;;) {
+        const int n = BundleSolution::Util::ReadFile(*stream, block, static_cast<int>(block.size()));
+        if (n <= 0) break;
+        co_await Hold();
+        if (quitting()) {
+            stream->Close();
+            co_return;
+        }
+        EVP_DigestUpdate(ctx.get(), block.data(), static_cast<size_t>(n));
+        if (++blocks % kHashBlocksPerFrame == 0) co_await engine::NextFrame{};
+    }
+    stream->Close();
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_DigestFinal_ex(ctx.get(), digest, &length);
+    result->para = BundleSolution::Util::HashToString(std::span<const uint8_t>(digest, length));
+}
+
+engine::Routine UpdateManager::GenerateLists(std::vector<FileItem>* packageList, std::vector<FileItem>* downloadList) {
+    listFault_.reset();
+    progress_ = 0;
+    RaiseEvent(EventId::GenerateListsBegin);
+    const std::string& listName = BundleSolution::Settings::listFileName;
+    try {
+        if (FileExists(Location::Initial, listName)) {
+            auto stream = FileOpenRead(Location::Initial, listName);
+            auto items = ParseList(*stream);
+            packageList->insert(packageList->end(), items.begin(), items.end());
+        }
+        if (verifyMode_ == VerifyMode::Relaxed && FileExists(Location::Download, listName)) {
+            auto stream = FileOpenRead(Location::Download, listName);
+            auto items = ParseList(*stream);
+            downloadList->insert(downloadList->end(), items.begin(), items.end());
+        }
+    } catch (const ListFormatException& e) {
+        listFault_ = e.line;
+        engine::Debug::LogWarning(e.what());
+        co_return;
+    }
+    if (verifyMode_ == VerifyMode::Strict) {
+        std::vector<std::string> names = GetFiles(Location::Download);
+        std::erase(names, listName);
+        for (size_t i = 0; i < names.size(); ++i) {
+            const int64_t length = FileLength(Location::Download, names[i]);
+            OutPara<std::string> hash;
+            co_await GetFileHashString(Location::Download, names[i], &hash);
+            co_await Hold();
+            if (quitting()) co_return;
+            downloadList->emplace_back(names[i], length, hash.para);
+            progress_ = static_cast<float>(i + 1) / static_cast<float>(names.size());
+            co_await engine::NextFrame{};
+        }
+    }
+    progress_ = 1;
+    RaiseEvent(EventId::GenerateListsEnd);
+}
+
+engine::Routine UpdateManager::VerifyDownloadedDataFiles(const std::vector<FileItem>* list, OutPara<int>* count,
+                                                         OutPara<int64_t>* size) {
+    progress_ = 0;
+    RaiseEvent(EventId::VerifyDownloadedDataBegin);
+    count->para = 0;
+    size->para = 0;
+    for (size_t i = 0; i < list->size(); ++i) {
+        const FileItem& item = (*list)[i];
+        const std::string name = item.name + updateFileExtName;
+        if (!FileExists(Location::Update, name) || FileLength(Location::Update, name) != item.size) break;
+        OutPara<std::string> hash;
+        co_await GetFileHashString(Location::Update, name, &hash);
+        co_await Hold();
+        if (quitting() || hash.para != item.hash) break;
+        ++count->para;
+        size->para += item.size;
+        progress_ = static_cast<float>(i + 1) / static_cast<float>(list->size());
+        co_await engine::NextFrame{};
+    }
+    progress_ = 1;
+    RaiseEvent(EventId::VerifyDownloadedDataEnd);
+}
+
+std::string UpdateManager::CheckChunk(HttpRequestTask& task, const std::vector<uint8_t>& data) {
+    if (data.size() != static_cast<size_t>(task.length_))
+        return base::Format("Chunk at {0} of {1}: {2} bytes instead of {3}", task.offset_, task.url_, data.size(),
+                            task.length_);
+    auto request = std::any_cast<std::shared_ptr<HttpRequest>>(task.result);
+    if (auto* web = dynamic_cast<WebHttpRequest*>(request.get())) {
+        const std::string range = web->web_->GetResponseHeader("Content-Range");
+        const std::string expected = "bytes " + std::to_string(task.offset_) + "-";
+        if (!range.empty() && range.rfind(expected, 0) != 0)
+            return base::Format("Chunk at {0} of {1}: answered with range {2}", task.offset_, task.url_, range);
+    }
+    return {};
+}
+
+engine::Routine UpdateManager::TransferFile(std::string url, const FileItem* item, OutPara<bool>* ok) {
+    ok->para = false;
+    const std::string name = item->name + updateFileExtName;
+    const int64_t chunkSize = BundleSolution::Settings::chunkSize;
+    for (int attempt = 1;; ++attempt) {
+        std::unique_ptr<base::Stream> file;
+        try {
+            file = FileCreate(Location::Update, name);
+        } catch (const std::exception& e) {
+            engine::Debug::LogWarning(e.what());
+            Fail(kWriteError);
+            co_return;
+        }
+        const int64_t chunks = item->size / chunkSize + (item->size % chunkSize != 0 ? 1 : 0);
+        int64_t next = 0, finished = 0;
+        const int concurrent = concurrent_;
+        TaskManager tasks(this, concurrent);
+        while (finished < chunks) {
+            co_await Hold();
+            if (quitting()) {
+                tasks.set_cancel(true);
+                while (tasks.count() > 0) {
+                    tasks.Update();
+                    if (tasks.count() > 0) co_await engine::NextFrame{};
+                }
+                RaiseEvent(EventId::Quit);
+                file->Close();
+                co_return;
+            }
+            if (tasks.pendingCount() < concurrent && next < chunks) {
+                const int64_t offset = next * chunkSize;
+                const auto length = static_cast<int32_t>(std::min(chunkSize, item->size - offset));
+                auto task = std::make_shared<HttpRequestTask>(http_, url + "/" + item->name, offset, length);
+                task->userData = offset;
+                tasks.Add(task);
+                ++next;
+                continue;
+            }
+            for (auto& done : tasks.FetchFinishedTasks()) {
+                auto& task = static_cast<HttpRequestTask&>(*done);
+                const auto request = std::any_cast<std::shared_ptr<HttpRequest>>(task.result);
+                const std::vector<uint8_t> data = request->Data();
+                const std::string fault = CheckChunk(task, data);
+                if (!fault.empty()) {
+                    engine::Debug::LogWarning(fault);
+                    tasks.Add(done);
+                    CountFailedRequest();
+                    continue;
+                }
+                const int64_t offset = std::any_cast<int64_t>(task.userData);
+                try {
+                    if (file->Position() != offset) file->Seek(offset, base::SeekOrigin::Begin);
+                    file->Write(data.data(), static_cast<int64_t>(data.size()));
+                } catch (const std::exception& e) {
+                    engine::Debug::LogWarning(e.what());
+                    file->Close();
+                    Fail(kWriteError);
+                    co_return;
+                }
+                bytesDownloaded_ += static_cast<int64_t>(data.size());
+                bytesTransferred_ += static_cast<int64_t>(data.size());
+                ++numberOfSuccessfulRequests_;
+                ++finished;
+            }
+            for (auto& failed : tasks.FetchFailedTasks()) {
+                engine::Debug::LogWarning(failed->errorMessage);
+                tasks.Add(failed);
+                CountFailedRequest();
+            }
+            tasks.Update();
+            UpdateProgress();
+            co_await engine::NextFrame{};
+        }
+        try {
+            file->Close();
+        } catch (const std::exception& e) {
+            engine::Debug::LogWarning(e.what());
+            Fail(kWriteError);
+            co_return;
+        }
+        // The chunks each had the right length; the whole must also be the file listed.
+        bool intact = FileLength(Location::Update, name) == item->size;
+        if (intact) {
+            OutPara<std::string> hash;
+            co_await GetFileHashString(Location::Update, name, &hash);
+            co_await Hold();
+            if (quitting()) {
+                RaiseEvent(EventId::Quit);
+                co_return;
+            }
+            intact = hash.para == item->hash;
+        }
+        if (intact) {
+            ok->para = true;
+            co_return;
+        }
+        engine::Debug::LogWarning(base::Format("Downloaded {0} does not match its list entry (attempt {1})",
+                                               item->name, attempt));
+        bytesDownloaded_ -= item->size;
+        if (attempt >= 2) {
+            Fail(kFileCorrupted);
+            co_return;
+        }
+    }
+}
+
+engine::Routine UpdateManager::DownloadUpdate(std::string url) {
+    RaiseEvent(EventId::DownloadCheck);
+    co_await Hold();
+    if (quitting()) {
+        RaiseEvent(EventId::Quit);
+        co_return;
+    }
+    if (!url.empty() && url.back() == '/') url.pop_back();
+    if (const std::string refused = RefusedUpdateUrl(url); !refused.empty()) {
+        engine::Debug::LogWarning(refused);
+        Fail(refused);
+        co_return;
+    }
+    OutPara<std::shared_ptr<HttpRequest>> reply;
+    co_await HttpGet(http_, url + "/" + BundleSolution::Settings::listFileName, &reply);
+    co_await Hold();
+    if (quitting()) {
+        RaiseEvent(EventId::Quit);
+        co_return;
+    }
+    std::vector<FileItem> remote;
+    try {
+        remote = ParseList(reply.para->Text());
+    } catch (const ListFormatException& e) {
+        RefuseList(e);
+        co_return;
+    }
+
+    std::vector<FileItem> packageList, folderList;
+    co_await GenerateLists(&packageList, &folderList);
+    if (listFault_) {
+        Fail(kBadUpdateInfo);
+        co_return;
+    }
+    co_await Hold();
+    if (quitting()) {
+        RaiseEvent(EventId::Quit);
+        co_return;
+    }
+
+    std::vector<FileLocator> retained;
+    std::vector<FileItem> download;
+    for (const FileItem& item : remote) {
+        if (std::find(packageList.begin(), packageList.end(), item) != packageList.end())
+            retained.emplace_back(Location::Initial, item.name);
+        else if (std::find(folderList.begin(), folderList.end(), item) != folderList.end())
+            retained.emplace_back(Location::Download, item.name);
+        else
+            download.push_back(item);
+    }
+    std::vector<std::string> removed;
+    for (const FileLocator& fl : retained)
+        if (fl.location == Location::Initial && FileExists(Location::Download, fl.filename))
+            removed.push_back(fl.filename);
+    for (const std::string& name : GetFiles(Location::Download)) {
+        if (name == BundleSolution::Settings::listFileName) continue;
+        const bool listed =
+            std::any_of(remote.begin(), remote.end(), [&](const FileItem& item) { return item.name == name; });
+        if (!listed) removed.push_back(name);
+    }
+    if (download.empty() && removed.empty()) {
+        RaiseEvent(EventId::DownloadUptodate);
+        co_return;
+    }
+
+    bool resuming = false;
+    try {
+        if (auto stored = Utility::LoadObjectFromFile(*fileSystem_, infoFileLocator_)) {
+            UpdateInfo info = UpdateInfo::FromJson(*stored);
+            resuming = info.VerifyRemoteList(remote) && info.VerifyRetainedList(retained) &&
+                       info.VerifyDownloadList(download);
+        }
+    } catch (const std::exception& e) {
+        // A damaged state is no state: the update starts afresh.
+        engine::Debug::LogWarning(e.what());
+    }
+    if (!resuming) {
+        UpdateInfo info;
+        info.SetRemoteList(remote);
+        info.SetRetainedList(retained);
+        info.SetDownloadList(download);
+        info.SetRemovedList(removed);
+        try {
+            Utility::SaveObjectToFile(*fileSystem_, infoFileLocator_, info.ToJson());
+        } catch (const std::exception& e) {
+            engine::Debug::LogWarning(e.what());
+            Fail(kWriteError);
+            co_return;
+        }
+    }
+    for (const FileItem& item : download) downloadSize_ += item.size;
+
+    size_t index = 0;
+    if (resuming) {
+        OutPara<int> count;
+        OutPara<int64_t> size;
+        co_await VerifyDownloadedDataFiles(&download, &count, &size);
+        co_await Hold();
+        if (quitting()) {
+            RaiseEvent(EventId::Quit);
+            co_return;
+        }
+        index = static_cast<size_t>(count.para);
+        bytesDownloaded_ += size.para;
+        UpdateProgress();
+    } else {
+        progress_ = 0;
+    }
+    RaiseEvent(EventId::DownloadReady);
+    co_await Hold();
+    if (quitting()) {
+        RaiseEvent(EventId::Quit);
+        co_return;
+    }
+
+    if (index < download.size()) {
+        RaiseEvent(EventId::TransferBegin);
+        for (; index < download.size(); ++index) {
+            OutPara<bool> landed;
+            co_await TransferFile(url, &download[index], &landed);
+            if (!landed.para) co_return;
+        }
+        co_await Hold();
+        if (quitting()) {
+            RaiseEvent(EventId::Quit);
+            co_return;
+        }
+        progress_ = 1;
+        RaiseEvent(EventId::TransferEnd);
+    }
+    co_await Hold();
+    if (quitting()) {
+        RaiseEvent(EventId::Quit);
+        co_return;
+    }
+    RaiseEvent(EventId::DownloadFinished);
 }
 
 }  // namespace BundleSolutionSDK

@@ -161,10 +161,11 @@ private:
                 Record(req, res.status);
                 return;
             }
-            const int64_t last = std::min(range->last, total - 1);
-            body.assign(bytes.begin() + range->first, bytes.begin() + last + 1);
+            const Range r = *range;
+            const int64_t last = std::min(r.last, total - 1);
+            body.assign(bytes.begin() + r.first, bytes.begin() + last + 1);
             res.status = 206;
-            res.set_header("Content-Range", "bytes " + std::to_string(range->first) + "-" + std::to_string(last) +
+            res.set_header("Content-Range", "bytes " + std::to_string(r.first) + "-" + std::to_string(last) +
                                                 "/" + std::to_string(total));
         } else {
             body.assign(bytes.begin(), bytes.end());

@@ -589,3 +589,235 @@ engine::Routine UpdateManager::DownloadUpdate(std::string url) {
 }
 
 }  // namespace BundleSolutionSDK
+
+// The apply.
+
+namespace BundleSolutionSDK {
+
+namespace {
+const char* const kFileMissing = "file missing";
+}  // namespace
+
+void UpdateManager::FailApply(const std::string& message) {
+    errorMessage_ = message;
+    RaiseEvent(EventId::ApplyFailed);
+}
+
+void UpdateManager::StartApplyUpdate() {
+    progress_ = 0;
+    controlFlag_ = ControlFlag::Continue;
+    errorMessage_.clear();
+    StartRoutine(ApplyUpdate());
+}
+
+engine::Routine UpdateManager::Matches(Location location, std::string name, const FileItem* item,
+                                       OutPara<bool>* matches) {
+    matches->para = false;
+    if (!FileExists(location, name) || FileLength(location, name) != item->size) co_return;
+    OutPara<std::string> hash;
+    co_await GetFileHashString(location, name, &hash);
+    matches->para = hash.para == item->hash;
+}
+
+engine::Routine UpdateManager::CopyFile(std::string from, std::string to, OutPara<bool>* ok) {
+    ok->para = false;
+    std::unique_ptr<base::Stream> source, target;
+    try {
+        source = FileOpenRead(Location::Update, from);
+        target = FileCreate(Location::Download, to);
+    } catch (const std::exception& e) {
+        engine::Debug::LogWarning(e.what());
+        if (source) source->Close();
+        FailApply(kWriteError);
+        co_return;
+    }
+    std::vector<uint8_t> buffer(static_cast<size_t>(BundleSolution::Settings::chunkSize));
+    for (;;) {
+        co_await Hold();
+        if (quitting()) {
+            source->Close();
+            target->Close();
+            RaiseEvent(EventId::Quit);
+            co_return;
+        }
+        for (int block = 0; block < kHashBlocksPerFrame; ++block) {
+            try {
+                const int64_t n = source->Read(buffer.data(), static_cast<int64_t>(buffer.size()));
+                if (n == 0) {
+                    target->Close();
+                    source->Close();
+                    ok->para = true;
+                    co_return;
+                }
+                target->Write(buffer.data(), n);
+            } catch (const std::exception& e) {
+                engine::Debug::LogWarning(e.what());
+                try {
+                    target->Close();
+                } catch (...) {
+                    // The write already failed; that is the error reported.
+                }
+                source->Close();
+                FailApply(kWriteError);
+                co_return;
+            }
+        }
+        co_await engine::NextFrame{};
+    }
+}
+
+engine::Routine UpdateManager::ApplyUpdate() {
+    RaiseEvent(EventId::ApplyCheck);
+    std::optional<UpdateInfo> info;
+    try {
+        if (auto stored = Utility::LoadObjectFromFile(*fileSystem_, infoFileLocator_))
+            info = UpdateInfo::FromJson(*stored);
+    } catch (const std::exception& e) {
+        engine::Debug::LogWarning(e.what());
+    }
+    co_await Hold();
+    if (quitting()) {
+        RaiseEvent(EventId::Quit);
+        co_return;
+    }
+    if (!info) {
+        FailApply(kBadUpdateInfo);
+        co_return;
+    }
+    const std::vector<FileItem> download = info->GetDownloadList();
+    const std::vector<FileLocator> retained = info->GetRetainedList();
+
+    if (verifyMode_ == VerifyMode::Strict && !retained.empty()) {
+        progress_ = 0;
+        RaiseEvent(EventId::VerifyLocalFilesBegin);
+        for (size_t i = 0; i < retained.size(); ++i) {
+            if (!FileExists(retained[i])) {
+                FailApply(kFileMissing);
+                co_return;
+            }
+            OutPara<std::string> hash;
+            co_await GetFileHashString(retained[i], &hash);
+            co_await Hold();
+            if (quitting()) {
+                RaiseEvent(EventId::Quit);
+                co_return;
+            }
+            std::optional<FileItem> listed;
+            try {
+                listed = info->FindInRemoteList(retained[i].filename);
+            } catch (const std::exception& e) {
+                engine::Debug::LogWarning(e.what());
+                FailApply(kBadUpdateInfo);
+                co_return;
+            }
+            if (!listed || listed->hash != hash.para) {
+                FailApply(kFileCorrupted);
+                co_return;
+            }
+            progress_ = static_cast<float>(i + 1) / static_cast<float>(retained.size());
+            co_await engine::NextFrame{};
+        }
+        co_await Hold();
+        if (quitting()) {
+            RaiseEvent(EventId::Quit);
+            co_return;
+        }
+        progress_ = 1;
+        RaiseEvent(EventId::VerifyLocalFilesEnd);
+    }
+
+    RaiseEvent(EventId::ApplyReady);
+    co_await Hold();
+    if (quitting()) {
+        RaiseEvent(EventId::Quit);
+        co_return;
+    }
+    try {
+        FileCreate(applyFileLocator_)->Close();
+    } catch (const std::exception& e) {
+        engine::Debug::LogWarning(e.what());
+        FailApply(kWriteError);
+        co_return;
+    }
+    progress_ = 0;
+    RaiseEvent(EventId::PatchBegin);
+
+    for (size_t i = 0; i < download.size(); ++i) {
+        const FileItem& item = download[i];
+        const std::string updateName = item.name + updateFileExtName;
+        OutPara<bool> matches;
+        if (FileExists(Location::Update, updateName)) {
+            // Checked in both modes: a damaged download must not replace a good file.
+            co_await Matches(Location::Update, updateName, &item, &matches);
+            co_await Hold();
+            if (quitting()) {
+                RaiseEvent(EventId::Quit);
+                co_return;
+            }
+            if (!matches.para) {
+                FailApply(kFileCorrupted);
+                co_return;
+            }
+            OutPara<bool> copied;
+            co_await CopyFile(updateName, item.name, &copied);
+            if (!copied.para) co_return;
+            if (verifyMode_ == VerifyMode::Strict) {
+                co_await Matches(Location::Download, item.name, &item, &matches);
+                co_await Hold();
+                if (quitting()) {
+                    RaiseEvent(EventId::Quit);
+                    co_return;
+                }
+                if (!matches.para) {
+                    FailApply(kWriteError);
+                    co_return;
+                }
+            }
+            FileDelete(Location::Update, updateName);
+            progress_ = static_cast<float>(i + 1) / static_cast<float>(download.size());
+            co_await engine::NextFrame{};
+        } else {
+            // Applied by an interrupted apply: the target must be complete.
+            co_await Matches(Location::Download, item.name, &item, &matches);
+            co_await Hold();
+            if (quitting()) {
+                RaiseEvent(EventId::Quit);
+                co_return;
+            }
+            if (!matches.para) {
+                FailApply(kFileMissing);
+                co_return;
+            }
+        }
+    }
+
+    for (const std::string& name : info->GetRemovedList())
+        if (FileExists(Location::Download, name)) FileDelete(Location::Download, name);
+
+    std::vector<FileItem> folderList;
+    for (const FileItem& item : info->GetRemoteList()) {
+        const bool fromPackage =
+            std::find(retained.begin(), retained.end(), FileLocator(Location::Initial, item.name)) != retained.end();
+        if (!fromPackage) folderList.push_back(item);
+    }
+    try {
+        auto stream = FileCreate(Location::Download, BundleSolution::Settings::listFileName);
+        WriteList(*stream, folderList);
+    } catch (const std::exception& e) {
+        engine::Debug::LogWarning(e.what());
+        FailApply(kWriteError);
+        co_return;
+    }
+    FileDelete(applyFileLocator_);
+    Utility::DeleteObject(*fileSystem_, infoFileLocator_);
+    progress_ = 1;
+    RaiseEvent(EventId::PatchEnd);
+    co_await Hold();
+    if (quitting()) {
+        RaiseEvent(EventId::Quit);
+        co_return;
+    }
+    RaiseEvent(EventId::ApplyFinished);
+}
+
+}  // namespace BundleSolutionSDK

@@ -96,6 +96,18 @@ public:
     // DownloadUpdate on this component.
     void StartDownloadUpdate(const std::string& url);
     engine::Routine DownloadUpdate(std::string url);
+    // Progress 0, flag Continue, message cleared; starts ApplyUpdate.
+    void StartApplyUpdate();
+    // Copies the downloaded ".update" files over their names in the download
+    // folder, deletes the removed names, writes the folder's "_list" and
+    // drops the update state. Events: ApplyCheck, [VerifyLocalFilesBegin,
+    // VerifyLocalFilesEnd in Strict mode with retained files], ApplyReady,
+    // PatchBegin, PatchEnd, ApplyFinished. ".apply" marks it in progress; a
+    // resumed apply skips targets already in place after checking their size
+    // and MD5. Every ".update" file is checked for size and MD5 before it is
+    // copied, in both modes. ApplyFailed texts: "bad update info", "file
+    // missing", "file corrupted", "write error"; ".apply" and "info" stay.
+    engine::Routine ApplyUpdate();
     bool HasApplyFlag();
     void ClearApplyFlag();
 
@@ -150,6 +162,13 @@ private:
     engine::Routine Hold();
     bool quitting() const { return controlFlag_ == ControlFlag::Quit; }
     void Fail(const std::string& message);
+    void FailApply(const std::string& message);
+    // True when (location, name) has `item`'s size and MD5 (false too when
+    // Quit stopped the hashing; the caller's checkpoint tells).
+    engine::Routine Matches(Location location, std::string name, const FileItem* item, OutPara<bool>* matches);
+    // Copies Update/<from> to Download/<to>, 10 blocks per frame; false on
+    // failure or Quit (raised already).
+    engine::Routine CopyFile(std::string from, std::string to, OutPara<bool>* ok);
     void RefuseList(const ListFormatException& e);
     void UpdateProgress();
     void CountFailedRequest();

@@ -167,6 +167,19 @@ engine::Routine UpdateManager::Hold() {
     while (controlFlag_ == ControlFlag::Wait) co_await engine::NextFrame{};
 }
 
+void UpdateManager::DropStaleUpdateState() {
+    try {
+        if (FileExists(infoFileLocator_) || FileExists(Location::Update, infoFileLocator_.filename + ".sign"))
+            Utility::DeleteObject(*fileSystem_, infoFileLocator_);
+        for (const std::string& name : GetFiles(Location::Update))
+            if (name.size() > updateFileExtName.size() && name.ends_with(updateFileExtName))
+                FileDelete(Location::Update, name);
+    } catch (const std::exception& e) {
+        // Left-overs take space but do no harm; the next update replaces them.
+        engine::Debug::LogWarning(e.what());
+    }
+}
+
 void UpdateManager::Fail(const std::string& message) {
     errorMessage_ = message;
     RaiseEvent(EventId::DownloadFailed);
@@ -511,6 +524,7 @@ engine::Routine UpdateManager::DownloadUpdate(std::string url) {
         if (!listed) removed.push_back(name);
     }
     if (download.empty() && removed.empty()) {
+        DropStaleUpdateState();
         RaiseEvent(EventId::DownloadUptodate);
         co_return;
     }

@@ -10,7 +10,8 @@
 // [VerifyDownloadedDataBegin, VerifyDownloadedDataEnd when resuming],
 // DownloadReady, [TransferBegin, TransferEnd when files remain],
 // DownloadFinished; with nothing to do DownloadUptodate follows
-// GenerateListsEnd. FailedRequests may come during the list fetch or the
+// GenerateListsEnd (and a stale update state with its ".update" files is
+// deleted). FailedRequests may come during the list fetch or the
 // transfer, each time 101 failures were counted since the last report.
 //
 // Failures that end the download with DownloadFailed and errorMessage:
@@ -162,6 +163,9 @@ private:
     engine::Routine Hold();
     bool quitting() const { return controlFlag_ == ControlFlag::Quit; }
     void Fail(const std::string& message);
+    // Nothing to update: an update state or downloads left by an apply cut
+    // short in its clean-up are stale, so they go.
+    void DropStaleUpdateState();
     void FailApply(const std::string& message);
     // True when (location, name) has `item`'s size and MD5 (false too when
     // Quit stopped the hashing; the caller's checkpoint tells).

@@ -3,6 +3,9 @@
 // and hands over; a failed apply leads to one strict repair download.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -161,4 +164,32 @@ TEST(VersionUrl, IsHttpsExceptOnALoopbackHost) {
     UpdateManagrHelper::updateHost = "updates.example.com";
     EXPECT_EQ(UpdateManagrHelper::GetVersionUrl(), "https://updates.example.com/VersionsCheck/Android");
     UpdateManagrHelper::updateHost = saved;
+}
+
+TEST(HostUpdateServerOption, APlainAddressOffLoopbackIsRefusedAtStart) {
+    struct Case {
+        const char* url;
+        int status;
+        const char* says;
+    };
+    const Case cases[] = {
+        // --help ends after the options were read: an accepted address.
+        {"https://updates.example.com/res", 0, "usage"},
+        {"http://127.0.0.1:8080/res", 0, "usage"},
+        {"http://updates.example.com/res", 2, "Refused update address http://updates.example.com/res"},
+        {"ftp://127.0.0.1/res", 2, "Refused update address"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        const std::string cmd =
+            std::string("'") + QORV_HOST_PATH + "' --update-server '" + c.url + "' --help 2>&1";
+        FILE* p = popen(cmd.c_str(), "r");
+        ASSERT_NE(p, nullptr);
+        std::string out;
+        char buf[512];
+        while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+        const int status = pclose(p);
+        EXPECT_EQ(WEXITSTATUS(status), c.status) << out;
+        EXPECT_NE(out.find(c.says), std::string::npos) << out;
+    }
 }

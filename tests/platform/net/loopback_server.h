@@ -8,6 +8,7 @@
 #include <httplib.h>
 
 #include <chrono>
+#include <fstream>
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -106,6 +107,15 @@ private:
         }
     }
 
+    static std::string ReadPart(const std::string& path, int64_t offset, int64_t length) {
+        std::ifstream in(path, std::ios::binary);
+        in.seekg(offset);
+        std::string out(static_cast<size_t>(length), '\0');
+        in.read(out.data(), length);
+        out.resize(static_cast<size_t>(in.gcount()));
+        return out;
+    }
+
     std::optional<Fault> TakeFault(const std::string& path, const std::optional<Range>& range) {
         std::lock_guard<std::mutex> lock(mutex_);
         for (auto it = faults_.begin(); it != faults_.end(); ++it) {
@@ -151,8 +161,9 @@ private:
             Record(req, res.status);
             return;
         }
-        std::vector<uint8_t> bytes = base::file::ReadAllBytes(file);
-        const int64_t total = static_cast<int64_t>(bytes.size());
+        // Only the bytes asked for are read: a ranged download of a large
+        // file must not read all of it for every chunk.
+        const int64_t total = base::file::Length(file);
         std::string body;
         if (!rangeText.empty() && !(fault && fault->kind == FaultKind::IgnoreRange)) {
             if (!range || range->first >= total) {
@@ -163,12 +174,12 @@ private:
             }
             const Range r = *range;
             const int64_t last = std::min(r.last, total - 1);
-            body.assign(bytes.begin() + r.first, bytes.begin() + last + 1);
+            body = ReadPart(file, r.first, last - r.first + 1);
             res.status = 206;
             res.set_header("Content-Range", "bytes " + std::to_string(r.first) + "-" + std::to_string(last) +
                                                 "/" + std::to_string(total));
         } else {
-            body.assign(bytes.begin(), bytes.end());
+            body = ReadPart(file, 0, total);
             res.status = fault && fault->kind == FaultKind::Answer206 ? 206 : 200;
         }
         if (fault && fault->kind == FaultKind::ShortBody && !body.empty()) body.pop_back();

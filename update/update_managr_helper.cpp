@@ -216,7 +216,13 @@ void UpdateManagrHelper::AskToDownload(const std::string& message) {
     if (!logic || !logic->updateManager_) return;
     logic->updateManager_->set_controlFlag(BundleSolutionSDK::ControlFlag::Wait);
     engine::Ref<UpdateManagrHelper> self(this);
-    _UpdateConfirmManager()->DowdLoadConfirm(
+    UpdateConfirmManager* dialog = _UpdateConfirmManager();
+    dialog->onLoadFailed = [self] {
+        // The engine waits for an answer no one can give: end instead.
+        LogSystem::Error("UpdateManagrHelper: the download dialog cannot be shown; quitting");
+        if (self) engine::Application::Quit(1);
+    };
+    dialog->DowdLoadConfirm(
         [self](const std::string& answer) {
             UpdateManagrHelper* h = self.get();
             if (!h) return;
@@ -456,27 +462,20 @@ void UpdateManagrHelper::RaiseUpdateExit() {
 
 // ---- loading bar --------------------------------------------------------------
 
-engine::UI::Slider* UpdateManagrHelper::_slider() {
-    if (!slider) {
+template <class T>
+T* UpdateManagrHelper::FindLoadingChild(engine::Ref<T>& cache, const char* childName) {
+    if (!cache) {
         engine::GameObject* panel = engine::GameObject::Find(_loadingPanelUrl);
         if (panel && panel->transform()) {
-            if (engine::Transform* child = panel->transform()->Find("_Slider_01"))
-                slider = child->GetComponent<engine::UI::Slider>();
+            if (engine::Transform* child = panel->transform()->Find(childName)) cache = child->GetComponent<T>();
         }
     }
-    return slider.get();
+    return cache.get();
 }
 
-engine::UI::Text* UpdateManagrHelper::_text() {
-    if (!text) {
-        engine::GameObject* panel = engine::GameObject::Find(_loadingPanelUrl);
-        if (panel && panel->transform()) {
-            if (engine::Transform* child = panel->transform()->Find("_ProgressText"))
-                text = child->GetComponent<engine::UI::Text>();
-        }
-    }
-    return text.get();
-}
+engine::UI::Slider* UpdateManagrHelper::_slider() { return FindLoadingChild(slider, "_Slider_01"); }
+
+engine::UI::Text* UpdateManagrHelper::_text() { return FindLoadingChild(text, "_ProgressText"); }
 
 void UpdateManagrHelper::SetSlider(float value) {
     if (engine::UI::Slider* s = _slider()) s->set_value(value);

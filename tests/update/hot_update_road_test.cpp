@@ -155,6 +155,28 @@ TEST_F(RoadTest, AFailedApplyLeadsToOneStrictDownloadWithoutTheApplyFlag) {
     EXPECT_FALSE(base::file::Exists(Download(".apply")));
     EXPECT_EQ(base::file::ReadAllBytes(Download("extra.bin")), extra);
     EXPECT_EQ(exits, 1);
+
+    // A second failure in the same start ends the road: no second repair.
+    server.ClearLog();
+    helper->OnUpdateEvenet(EventId::ApplyFailed, helper->_UpdateMain->updateManager_.get());
+    for (int i = 0; i < 10; ++i) player->Frame(0.016);
+    EXPECT_TRUE(server.log().empty());
+    EXPECT_FALSE(player->quitRequested());
+}
+
+TEST_F(RoadTest, OnCarrierDataTheEngineWaitsForTheDialogBeforeTheTransfer) {
+    engine::Application::set_internetReachability(engine::NetworkReachability::ReachableViaCarrierDataNetwork);
+    helper = engine::GameObject::Create("Application")->AddComponent<UpdateManagrHelper>();
+    helper->onUpdateExit().Add([this] { ++exits; });
+    // No resource manager here to load the dialog with: the road ends
+    // rather than wait for an answer that cannot come.
+    ASSERT_TRUE(updatetest::FramesUntil(*player, [&] { return player->quitRequested(); }));
+    ASSERT_TRUE(helper->_UpdateMain);
+    EXPECT_EQ(helper->_UpdateMain->updateManager_->controlFlag(), ControlFlag::Wait);
+    EXPECT_TRUE(helper->_UpdateMain->updatesAvailable_);
+    for (const auto& r : server.log()) EXPECT_NE(r.path, "/res/extra.bin");
+    EXPECT_EQ(player->exitCode(), 1);
+    EXPECT_EQ(exits, 0);
 }
 
 TEST(VersionUrl, IsHttpsExceptOnALoopbackHost) {

@@ -83,6 +83,7 @@ std::vector<BundleSolution::FileItem> UpdateManager::ParseList(base::TextReader&
     std::set<std::string> names;
     std::string line;
     int number = 0;
+    int64_t total = 0;
     while (reader.ReadLine(line)) {
         ++number;
         const std::vector<std::string> parts = SplitParts(line);
@@ -98,6 +99,9 @@ std::vector<BundleSolution::FileItem> UpdateManager::ParseList(base::TextReader&
         if (item.size < 0 || item.size > kMaxListedSize) Refuse(number, line, "the size is out of range");
         if (!IsLowerHexDigest(item.hash)) Refuse(number, line, "the hash is not 32 lowercase hex digits");
         if (!names.insert(item.name).second) Refuse(number, line, "the name is listed twice");
+        // Totals of a list are 64-bit sums (download size, bytes downloaded).
+        if (total > INT64_MAX - item.size) Refuse(number, line, "the sizes add up past 2^63 - 1");
+        total += item.size;
         list.push_back(std::move(item));
     }
     return list;

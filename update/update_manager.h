@@ -37,7 +37,8 @@
 // list) when a line has fewer than three parts or a size that does not parse,
 // and, since names become paths and sizes become requests, when a name is
 // unsafe as a file name or reserved ("_list", ".apply"), a name repeats, a
-// size is negative or above 2^40, or a hash is not 32 lowercase hex digits.
+// size is negative or above 2^40 (or the sizes add up past 2^63 - 1), or a
+// hash is not 32 lowercase hex digits.
 // Parts after the third are ignored.
 #include <cstdint>
 #include <memory>

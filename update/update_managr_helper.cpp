@@ -462,20 +462,27 @@ void UpdateManagrHelper::RaiseUpdateExit() {
 
 // ---- loading bar --------------------------------------------------------------
 
-template <class T>
-T* UpdateManagrHelper::FindLoadingChild(engine::Ref<T>& cache, const char* childName) {
-    if (!cache) {
+engine::UI::Slider* UpdateManagrHelper::_slider() {
+    if (!slider) {
         engine::GameObject* panel = engine::GameObject::Find(_loadingPanelUrl);
         if (panel && panel->transform()) {
-            if (engine::Transform* child = panel->transform()->Find(childName)) cache = child->GetComponent<T>();
+            if (engine::Transform* child = panel->transform()->Find("_Slider_01"))
+                slider = child->GetComponent<engine::UI::Slider>();
         }
     }
-    return cache.get();
+    return slider.get();
 }
 
-engine::UI::Slider* UpdateManagrHelper::_slider() { return FindLoadingChild(slider, "_Slider_01"); }
-
-engine::UI::Text* UpdateManagrHelper::_text() { return FindLoadingChild(text, "_ProgressText"); }
+engine::UI::Text* UpdateManagrHelper::_text() {
+    if (!text) {
+        engine::GameObject* panel = engine::GameObject::Find(_loadingPanelUrl);
+        if (panel && panel->transform()) {
+            if (engine::Transform* child = panel->transform()->Find("_ProgressText"))
+                text = child->GetComponent<engine::UI::Text>();
+        }
+    }
+    return text.get();
+}
 
 void UpdateManagrHelper::SetSlider(float value) {
     if (engine::UI::Slider* s = _slider()) s->set_value(value);

@@ -141,9 +141,6 @@ private:
     void AskToDownload(const std::string& message);
     void ShowEngineProgress(BundleSolutionSDK::UpdateManager& engine);
     void RaiseUpdateExit();
-    // The loading panel's child `childName`'s T, looked up while `cache` is null.
-    template <class T>
-    T* FindLoadingChild(engine::Ref<T>& cache, const char* childName);
     void SetSlider(float value);
     void SetText(const std::string& value);
 

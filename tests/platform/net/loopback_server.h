@@ -91,16 +91,16 @@ private:
     static std::optional<Range> ParseRange(const std::string& value) {
         const std::string prefix = "bytes=";
         if (value.rfind(prefix, 0) != 0) return std::nullopt;
-        const std::string spec = value.substr(prefix.size());
-        const size_t dash = spec.find('-');
-        if (dash == std::string::npos || dash == 0 || dash + 1 >= spec.size()) return std::nullopt;
+        const std::string bounds = value.substr(prefix.size());
+        const size_t dash = bounds.find('-');
+        if (dash == std::string::npos || dash == 0 || dash + 1 >= bounds.size()) return std::nullopt;
         try {
             size_t used = 0;
             Range r;
-            r.first = std::stoll(spec.substr(0, dash), &used);
+            r.first = std::stoll(bounds.substr(0, dash), &used);
             if (used != dash) return std::nullopt;
-            r.last = std::stoll(spec.substr(dash + 1), &used);
-            if (used != spec.size() - dash - 1 || r.first < 0 || r.last < r.first) return std::nullopt;
+            r.last = std::stoll(bounds.substr(dash + 1), &used);
+            if (used != bounds.size() - dash - 1 || r.first < 0 || r.last < r.first) return std::nullopt;
             return r;
         } catch (...) {
             return std::nullopt;

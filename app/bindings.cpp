@@ -1,13 +1,21 @@
 #include "app/bindings.h"
 
+#include "app/sdk_wiring.h"
+#include "bridges/bind.h"
+#include "core/bind.h"
 #include "core/game_main.h"
+#include "core/network_manager.h"
+#include "media/bind.h"
+#include "platform/engine/material.h"
+#include "platform/script/ui_core_bindings.h"
+#include "services/bind.h"
+#include "ui/bind.h"
 
-// Each folder's bind.cpp defines one of these (idempotent).
-void RegisterCoreBindings();
+// Each folder's bind.cpp defines one of these (idempotent); folders with a
+// bind.h are declared there.
 void RegisterLoggingBindings();
 void RegisterResourcesBindings();
 void RegisterUpdateBindings();
-void RegisterServicesBindings();
 void RegisterWordfilterBindings();
 
 namespace qorv_host {
@@ -15,6 +23,8 @@ namespace qorv_host {
 void RegisterAllBindings() {
     // The start-up classes the first scene and the start-up command create.
     AppFramework::RegisterStartUpClasses();
+    // The engine's UI core before the folders that build on it.
+    script::RegisterUICoreBindings();
     // The folders' bindings, in the folders' order; a folder that gains a
     // bind.cpp is added here.
     RegisterCoreBindings();
@@ -22,7 +32,20 @@ void RegisterAllBindings() {
     RegisterResourcesBindings();
     RegisterUpdateBindings();
     RegisterServicesBindings();
+    RegisterUiBindings();
+    RegisterMediaBindings();
+    RegisterBridgesBindings();
     RegisterWordfilterBindings();
+}
+
+void InstallFolderLinks() {
+    AppFramework::InstallNetworkLinks();
+    WireBridges();
+}
+
+void RegisterHostShaders() {
+    engine::Shader::Register("Custom/UI-Gray");
+    engine::Shader::Register("UI/CullRect");
 }
 
 }  // namespace qorv_host

@@ -6,4 +6,11 @@ namespace qorv_host {
 // Runs once, before the first scene is loaded.
 void RegisterAllBindings();
 
+// Fills the links by which a folder reaches code of a later one (the game
+// manager's start-up and teardown steps). Runs once, before the first scene.
+void InstallFolderLinks();
+
+// Registers the shaders the UI finds by name ("Custom/UI-Gray", "UI/CullRect").
+void RegisterHostShaders();
+
 }  // namespace qorv_host

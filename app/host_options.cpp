@@ -9,7 +9,8 @@ namespace qorv_host {
 
 const char* const kUsage =
     "usage: qorv-host --app PATH [--platform linux|android|editor] [--persistent DIR]\n"
-    "                 [--frames N] [--fps N] [--fast] [--log-console] [--update-server URL]\n";
+    "                 [--frames N] [--fps N] [--fast] [--log-console] [--microphone FILE.wav]\n"
+    "                 [--update-server URL]\n";
 
 namespace {
 long long ParseCount(const std::string& option, const std::string& text, long long min, long long max) {
@@ -57,6 +58,9 @@ HostOptions ParseHostOptions(const std::vector<std::string>& args) {
             o.fast = true;
         } else if (a == "--log-console") {
             o.logConsole = true;
+        } else if (a == "--microphone") {
+            o.microphone = value();
+            if (o.microphone.empty()) throw std::invalid_argument("--microphone needs a WAV file");
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else {

@@ -14,13 +14,16 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "app/bindings.h"
+#include "app/file_microphone.h"
 #include "app/host_options.h"
 #include "app/package.h"
+#include "app/sdk_wiring.h"
 #include "core/app_const.h"
 #include "platform/base/file.h"
 #include "platform/engine/application.h"
@@ -111,6 +114,15 @@ int main(int argc, char** argv) {
     }
     if (g_stop) return 0;
 
+    // Without --microphone there is no device at all.
+    if (!options.microphone.empty()) {
+        try {
+            engine::Microphone::InstallDevice(qorv_host::FileMicrophone(options.microphone));
+        } catch (const std::exception& e) {
+            return Fail("cannot use --microphone " + options.microphone + ": " + e.what());
+        }
+    }
+
     const int fps = options.fps.value_or(AppFramework::AppConst::GameFrameRate);
     engine::PlayerConfig config;
     config.application.platform = PlatformOf(options.platform);
@@ -139,6 +151,15 @@ int main(int argc, char** argv) {
             });
     }
     qorv_host::RegisterAllBindings();
+    qorv_host::RegisterHostShaders();
+    qorv_host::InstallFolderLinks();
+    // Ends before the player does: the SDK threads are joined first.
+    std::optional<qorv_host::SdkSession> sdks;
+    try {
+        sdks.emplace(package);
+    } catch (const qorv_host::PackageError& e) {
+        return Fail(e.what());
+    }
 
     // A signal that came before the first scene: no scene, straight to the quit.
     if (!g_stop) {

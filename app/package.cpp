@@ -23,14 +23,14 @@ std::string ZipErrorText(int code) {
     return text;
 }
 
-std::string ReadApkEntry(const std::string& apk, const std::string& entry) {
+// nullopt when the apk has no such entry.
+std::optional<std::string> TryReadApkEntry(const std::string& apk, const std::string& entry) {
     int code = 0;
     std::unique_ptr<zip_t, decltype(&zip_discard)> archive(zip_open(apk.c_str(), ZIP_RDONLY, &code), &zip_discard);
     if (!archive) throw PackageError(apk + ": not a readable apk (" + ZipErrorText(code) + ")");
     zip_stat_t st;
     zip_stat_init(&st);
-    if (zip_stat(archive.get(), entry.c_str(), 0, &st) != 0)
-        throw PackageError(apk + ": the package has no first scene " + entry);
+    if (zip_stat(archive.get(), entry.c_str(), 0, &st) != 0) return std::nullopt;
     if (!(st.valid & ZIP_STAT_SIZE) || st.size > kMaxSceneBytes)
         throw PackageError(apk + ": " + entry + " is too large or of unknown size");
     std::unique_ptr<zip_file_t, decltype(&zip_fclose)> file(zip_fopen(archive.get(), entry.c_str(), 0), &zip_fclose);
@@ -40,6 +40,12 @@ std::string ReadApkEntry(const std::string& apk, const std::string& entry) {
     if (n < 0 || static_cast<zip_uint64_t>(n) != st.size)
         throw PackageError(apk + ": cannot read " + entry + " (" + zip_file_strerror(file.get()) + ")");
     return text;
+}
+
+std::string ReadApkEntry(const std::string& apk, const std::string& entry) {
+    std::optional<std::string> text = TryReadApkEntry(apk, entry);
+    if (!text) throw PackageError(apk + ": the package has no first scene " + entry);
+    return std::move(*text);
 }
 
 }  // namespace
@@ -86,6 +92,19 @@ Package OpenPackage(const std::string& path, bool android) {
     p.dataPath = p.path;
     p.streamingAssetsPath = "jar:file://" + p.path + "!/assets";
     return p;
+}
+
+std::optional<std::string> ReadPackageFile(const Package& package, const std::string& relative) {
+    if (package.isApk) return TryReadApkEntry(package.path, "assets/" + relative);
+    const std::string file = (fs::path(package.path) / relative).string();
+    if (!base::file::Exists(file)) return std::nullopt;
+    std::error_code ec;
+    if (fs::file_size(file, ec) > kMaxSceneBytes || ec) throw PackageError(file + ": too large or unreadable");
+    try {
+        return base::file::ReadAllText(file);
+    } catch (const std::exception& e) {
+        throw PackageError(file + ": " + e.what());
+    }
 }
 
 }  // namespace qorv_host

@@ -1,5 +1,6 @@
 #pragma once
 // Finding an application package and its first scene.
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -25,5 +26,10 @@ struct Package {
 // A folder package, or for the Android platform also an apk (zip) with the
 // same files under "assets/". Throws PackageError with one clear line.
 Package OpenPackage(const std::string& path, bool android);
+
+// An optional file of the package by its path inside it ("data/sdk/ads.json";
+// under "assets/" in an apk). Absent: nullopt. Unreadable or too large:
+// PackageError.
+std::optional<std::string> ReadPackageFile(const Package& package, const std::string& relative);
 
 }  // namespace qorv_host

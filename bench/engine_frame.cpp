@@ -1,11 +1,15 @@
 // One player frame over N idle components (an empty Update each) against a
-// plain loop making the same number of virtual calls.
+// plain loop making the same number of virtual calls; and a mostly idle
+// frame (10,000 components, of which 100 have an Update) against a frame of
+// just those 100, whose ratio shows the cost follows the 100.
+// Prints the ratios, each the median of interleaved rounds.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <memory>
 #include <vector>
 
+#include "bench/paired_ratio.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/player.h"
 
@@ -13,6 +17,10 @@ namespace {
 
 struct Idle : engine::GameBehaviour {
     void Update() override { benchmark::ClobberMemory(); }
+};
+// No per-frame step at all.
+struct Quiet : engine::GameBehaviour {
+    void Awake() override { benchmark::ClobberMemory(); }
 };
 
 struct PlainBase {
@@ -25,61 +33,82 @@ struct PlainIdle : PlainBase {
     __attribute__((noinline)) void Update() override { benchmark::ClobberMemory(); }
 };
 
-double g_engineNs[2], g_plainNs[2];
+struct PlainLoop {
+    std::vector<std::unique_ptr<PlainBase>> objs;
+    std::vector<PlainBase*> list;
+    explicit PlainLoop(int n) {
+        for (int i = 0; i < n; ++i) objs.push_back(std::make_unique<PlainIdle>());
+        for (auto& o : objs) list.push_back(o.get());
+        benchmark::DoNotOptimize(list.data());
+    }
+    void operator()() const {
+        for (PlainBase* p : list) p->Update();
+    }
+};
+
+// A player with `updating` idle components among `total` (the rest have no
+// step), spread evenly in creation order; started and ready to frame.
+std::unique_ptr<engine::Player> MakeScene(int total, int updating) {
+    auto player = std::make_unique<engine::Player>();
+    const int every = updating > 0 ? total / updating : 0;
+    for (int i = 0; i < total; ++i) {
+        engine::GameObject* go = engine::GameObject::Create("C");
+        if (every > 0 && i % every == 0 && i / every < updating) go->AddComponent<Idle>();
+        else go->AddComponent<Quiet>();
+    }
+    player->Frame(0.016);  // Start calls
+    return player;
+}
 
 void BM_EngineFrame(benchmark::State& state) {
-    engine::Player player;
     const int n = static_cast<int>(state.range(0));
-    for (int i = 0; i < n; ++i) engine::GameObject::Create("Idle")->AddComponent<Idle>();
-    player.Frame(0.016);  // Start calls
-    for (auto _ : state) player.Frame(0.016);
+    auto player = MakeScene(n, n);
+    for (auto _ : state) player->Frame(0.016);
     state.SetItemsProcessed(state.iterations() * n);
-    state.counters["ns_per_frame"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_PlainLoop(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
-    std::vector<std::unique_ptr<PlainBase>> objs;
-    for (int i = 0; i < n; ++i) objs.push_back(std::make_unique<PlainIdle>());
-    std::vector<PlainBase*> list;
-    for (auto& o : objs) list.push_back(o.get());
-    benchmark::DoNotOptimize(list.data());
-    for (auto _ : state)
-        for (PlainBase* p : list) p->Update();
+    PlainLoop loop(n);
+    for (auto _ : state) loop();
     state.SetItemsProcessed(state.iterations() * n);
 }
 
-BENCHMARK(BM_EngineFrame)->Arg(1000)->Arg(10000);
-BENCHMARK(BM_PlainLoop)->Arg(1000)->Arg(10000);
+// 10,000 components, 100 of them with an Update.
+void BM_MostlyIdleFrame(benchmark::State& state) {
+    auto player = MakeScene(10000, 100);
+    for (auto _ : state) player->Frame(0.016);
+}
 
-// Records the per-iteration times of the two runs so the ratio can be printed.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) {
-            if (r.run_type != Run::RT_Iteration) continue;
-            double ns = r.GetAdjustedRealTime();
-            std::string name = r.benchmark_name();
-            int slot = name.find("10000") != std::string::npos ? 1 : 0;
-            if (name.find("BM_EngineFrame") == 0) g_engineNs[slot] = ns;
-            if (name.find("BM_PlainLoop") == 0) g_plainNs[slot] = ns;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
+BENCHMARK(BM_EngineFrame)->Arg(100)->Arg(1000)->Arg(10000);
+BENCHMARK(BM_PlainLoop)->Arg(100)->Arg(1000)->Arg(10000);
+BENCHMARK(BM_MostlyIdleFrame);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    const int counts[2] = {1000, 10000};
-    for (int i = 0; i < 2; ++i)
-        if (g_plainNs[i] > 0 && g_engineNs[i] > 0)
-            std::printf("engine frame / plain virtual loop, %d components: %.2f\n", counts[i],
-                        g_engineNs[i] / g_plainNs[i]);
+
+    std::printf("ratios, median of interleaved rounds:\n");
+    for (int n : {1000, 10000}) {
+        auto player = MakeScene(n, n);
+        PlainLoop loop(n);
+        const double r = bench::PairedRatio([&] { player->Frame(0.016); }, [&] { loop(); });
+        std::printf("engine frame / plain virtual loop, %d components: %.2fx\n", n, r);
+    }
+    {
+        // Two players side by side: a frame works on its own player, and these
+        // components never ask for the current one.
+        auto few = MakeScene(100, 100);
+        auto many = MakeScene(10000, 100);
+        PlainLoop loop(100);
+        const double r = bench::PairedRatio([&] { many->Frame(0.016); }, [&] { few->Frame(0.016); });
+        std::printf("frame of 10000 components with 100 updating / frame of those 100: %.2fx\n", r);
+        many.reset();
+        const double p = bench::PairedRatio([&] { few->Frame(0.016); }, [&] { loop(); });
+        std::printf("frame of 100 updating components / plain virtual loop of 100: %.2fx\n", p);
+    }
     return 0;
 }

@@ -1,11 +1,17 @@
-// A bound method call from Lua and a ScriptFunction call from C++, each
-// against the same work done through a hand-written lua_CFunction / a raw
-// lua_pcall. Prints the ratios (binding / raw).
+// Crossings of the script binding, each against the same work done by hand
+// on the raw Lua API:
+//   - a bound method called from Lua      / a lua_CFunction in the metatable's index table
+//   - a property read from Lua            / an __index lua_CFunction serving the field
+//   - a static method called from Lua     / a lua_CFunction in a plain table
+//   - a ScriptFunction call from C++      / lua_rawgeti + lua_pcall
+// Prints the ratios (binding / raw), each the median of interleaved rounds.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstring>
 #include <lua.hpp>
 
+#include "bench/paired_ratio.h"
 #include "platform/engine/player.h"
 #include "platform/script/class.h"
 #include "platform/script/runtime.h"
@@ -15,15 +21,39 @@ namespace {
 struct Acc {
     double total = 0;
     double Add(double x) { return total += x; }
+    static double Twice(double x) { return 2 * x; }
 };
 
 constexpr int kCallsPerLoop = 1000;
 
-// The reference: a userdata whose metatable indexes a table of raw C functions.
+Acc* RawSelf(lua_State* L) { return *static_cast<Acc**>(lua_touserdata(L, 1)); }
 int RawAdd(lua_State* L) {
-    auto* a = static_cast<Acc*>(lua_touserdata(L, 1));
-    lua_pushnumber(L, a->Add(lua_tonumber(L, 2)));
+    lua_pushnumber(L, RawSelf(L)->Add(lua_tonumber(L, 2)));
     return 1;
+}
+int RawIndex(lua_State* L) {
+    const char* k = lua_tostring(L, 2);
+    if (k && std::strcmp(k, "total") == 0) {
+        lua_pushnumber(L, RawSelf(L)->total);
+        return 1;
+    }
+    return luaL_error(L, "no member %s", k ? k : "?");
+}
+int RawTwice(lua_State* L) {
+    lua_pushnumber(L, Acc::Twice(lua_tonumber(L, 1)));
+    return 1;
+}
+
+// A userdata pointing at `acc`, with a metatable whose __index is `index`
+// (left on the stack by the caller: a table or a function).
+void PushRawObject(lua_State* L, Acc* acc) {
+    auto* ud = static_cast<Acc**>(lua_newuserdata(L, sizeof(Acc*)));
+    *ud = acc;
+    lua_newtable(L);
+    lua_pushvalue(L, -3);
+    lua_setfield(L, -2, "__index");
+    lua_setmetatable(L, -2);
+    lua_remove(L, -2);
 }
 
 struct Fixture {
@@ -32,27 +62,33 @@ struct Fixture {
     Acc rawAcc;
     Fixture() {
         if (script::Registry::Global().FirstTime("bench_script_calls"))
-            script::Class<Acc>("Bench.Acc").Constructor<>().Method("Add", &Acc::Add);
+            script::Class<Acc>("Bench.Acc")
+                .Constructor<>()
+                .Method("Add", &Acc::Add)
+                .Field("total", &Acc::total)
+                .StaticMethod("Twice", &Acc::Twice);
         rt.BindClasses();
         lua_State* L = rt.L();
-        auto* ud = static_cast<Acc**>(lua_newuserdata(L, sizeof(Acc*)));
-        *ud = &rawAcc;
-        lua_newtable(L);  // metatable
-        lua_newtable(L);  // methods
-        lua_pushcfunction(L, [](lua_State* L2) -> int {
-            auto* a = *static_cast<Acc**>(lua_touserdata(L2, 1));
-            lua_pushnumber(L2, a->Add(lua_tonumber(L2, 2)));
-            return 1;
-        });
+        lua_newtable(L);
+        lua_pushcfunction(L, RawAdd);
         lua_setfield(L, -2, "Add");
-        lua_setfield(L, -2, "__index");
-        lua_setmetatable(L, -2);
+        PushRawObject(L, &rawAcc);
         lua_setglobal(L, "rawacc");
-        (void)RawAdd;
+        lua_pushcfunction(L, RawIndex);
+        PushRawObject(L, &rawAcc);
+        lua_setglobal(L, "rawprop");
+        lua_newtable(L);
+        lua_pushcfunction(L, RawTwice);
+        lua_setfield(L, -2, "Twice");
+        lua_setglobal(L, "rawlib");
         rt.DoString(R"(
             boundacc = Bench.Acc.New()
             function bound_loop(n) local a = boundacc for i = 1, n do a:Add(1) end end
             function raw_loop(n) local a = rawacc for i = 1, n do a:Add(1) end end
+            function bound_prop_loop(n) local a, s = boundacc, 0 for i = 1, n do s = s + a.total end return s end
+            function raw_prop_loop(n) local a, s = rawprop, 0 for i = 1, n do s = s + a.total end return s end
+            function bound_static_loop(n) local A, s = Bench.Acc, 0 for i = 1, n do s = s + A.Twice(i) end return s end
+            function raw_static_loop(n) local R, s = rawlib, 0 for i = 1, n do s = s + R.Twice(i) end return s end
             function inc(x) return x + 1 end
         )");
     }
@@ -63,18 +99,41 @@ Fixture& F() {
     return f;
 }
 
-double g_boundCall = 0, g_rawCall = 0, g_fnCall = 0, g_rawPcall = 0;
+// ---- Lua loops ----
+void RunLoop(benchmark::State& state, const char* loop) {
+    auto f = F().rt.GetFunction(loop);
+    for (auto _ : state) f.Call(kCallsPerLoop);
+    state.SetItemsProcessed(state.iterations() * kCallsPerLoop);
+}
+void BM_BoundMethodFromLua(benchmark::State& s) { RunLoop(s, "bound_loop"); }
+void BM_RawCFunctionFromLua(benchmark::State& s) { RunLoop(s, "raw_loop"); }
+void BM_BoundPropertyRead(benchmark::State& s) { RunLoop(s, "bound_prop_loop"); }
+void BM_RawIndexFunctionRead(benchmark::State& s) { RunLoop(s, "raw_prop_loop"); }
+void BM_BoundStaticCall(benchmark::State& s) { RunLoop(s, "bound_static_loop"); }
+void BM_RawStaticCFunction(benchmark::State& s) { RunLoop(s, "raw_static_loop"); }
 
-void BM_BoundMethodFromLua(benchmark::State& state) {
-    auto f = F().rt.GetFunction("bound_loop");
-    for (auto _ : state) f.Call(kCallsPerLoop);
-    state.SetItemsProcessed(state.iterations() * kCallsPerLoop);
-}
-void BM_RawCFunctionFromLua(benchmark::State& state) {
-    auto f = F().rt.GetFunction("raw_loop");
-    for (auto _ : state) f.Call(kCallsPerLoop);
-    state.SetItemsProcessed(state.iterations() * kCallsPerLoop);
-}
+// ---- C++ into Lua ----
+struct RawInc {
+    lua_State* L;
+    int ref;
+    RawInc() : L(F().rt.L()) {
+        lua_getglobal(L, "inc");
+        ref = luaL_ref(L, LUA_REGISTRYINDEX);
+    }
+    ~RawInc() { luaL_unref(L, LUA_REGISTRYINDEX, ref); }
+    double operator()(double x) const {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
+        lua_pushnumber(L, x);
+        if (lua_pcall(L, 1, 1, 0) != 0) {
+            lua_pop(L, 1);
+            return -1;
+        }
+        x = lua_tonumber(L, -1);
+        lua_pop(L, 1);
+        return x;
+    }
+};
+
 void BM_ScriptFunctionFromCpp(benchmark::State& state) {
     auto f = F().rt.GetFunction("inc");
     double x = 0;
@@ -84,49 +143,55 @@ void BM_ScriptFunctionFromCpp(benchmark::State& state) {
     }
 }
 void BM_RawPcallFromCpp(benchmark::State& state) {
-    lua_State* L = F().rt.L();
-    lua_getglobal(L, "inc");
-    int ref = luaL_ref(L, LUA_REGISTRYINDEX);
+    RawInc inc;
     double x = 0;
     for (auto _ : state) {
-        lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
-        lua_pushnumber(L, x);
-        if (lua_pcall(L, 1, 1, 0) != 0) state.SkipWithError("pcall failed");
-        x = lua_tonumber(L, -1);
-        lua_pop(L, 1);
+        x = inc(x);
+        if (x < 0) state.SkipWithError("pcall failed");
         benchmark::DoNotOptimize(x);
     }
-    luaL_unref(L, LUA_REGISTRYINDEX, ref);
 }
 
 BENCHMARK(BM_BoundMethodFromLua);
 BENCHMARK(BM_RawCFunctionFromLua);
+BENCHMARK(BM_BoundPropertyRead);
+BENCHMARK(BM_RawIndexFunctionRead);
+BENCHMARK(BM_BoundStaticCall);
+BENCHMARK(BM_RawStaticCFunction);
 BENCHMARK(BM_ScriptFunctionFromCpp);
 BENCHMARK(BM_RawPcallFromCpp);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) {
-            double t = r.GetAdjustedRealTime();
-            const std::string name = r.benchmark_name();
-            if (name == "BM_BoundMethodFromLua") g_boundCall = t;
-            if (name == "BM_RawCFunctionFromLua") g_rawCall = t;
-            if (name == "BM_ScriptFunctionFromCpp") g_fnCall = t;
-            if (name == "BM_RawPcallFromCpp") g_rawPcall = t;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
+double LoopRatio(const char* ours, const char* raw) {
+    auto a = F().rt.GetFunction(ours);
+    auto b = F().rt.GetFunction(raw);
+    return bench::PairedRatio([&] { a.Call(kCallsPerLoop); }, [&] { b.Call(kCallsPerLoop); });
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    if (g_rawCall > 0) std::printf("bound method call / raw lua_CFunction: %.2fx\n", g_boundCall / g_rawCall);
-    if (g_rawPcall > 0) std::printf("ScriptFunction call / raw lua_pcall:   %.2fx\n", g_fnCall / g_rawPcall);
+    benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+
+    std::printf("ratios, median of interleaved rounds:\n");
+    std::printf("bound method call / raw lua_CFunction:    %.2fx\n", LoopRatio("bound_loop", "raw_loop"));
+    std::printf("property read / raw __index lua_CFunction: %.2fx\n", LoopRatio("bound_prop_loop", "raw_prop_loop"));
+    std::printf("static call / raw lua_CFunction:           %.2fx\n", LoopRatio("bound_static_loop", "raw_static_loop"));
+    {
+        auto f = F().rt.GetFunction("inc");
+        RawInc inc;
+        double x = 0, y = 0;
+        const double r = bench::PairedRatio(
+            [&] {
+                for (int i = 0; i < kCallsPerLoop; ++i) x = f.CallResult(x).ToDouble();
+                benchmark::DoNotOptimize(x);
+            },
+            [&] {
+                for (int i = 0; i < kCallsPerLoop; ++i) y = inc(y);
+                benchmark::DoNotOptimize(y);
+            });
+        std::printf("ScriptFunction call / raw lua_pcall:       %.2fx\n", r);
+    }
     return 0;
 }

@@ -8,6 +8,7 @@
 #include "platform/base/errors.h"
 #include "platform/base/text.h"
 #include "platform/engine/application.h"
+#include "platform/engine/shared_file.h"
 #include "platform/engine/log.h"
 
 namespace BundleSolutionSDK::Android {
@@ -435,8 +436,10 @@ APKFileSystem::APKFileSystem(const std::string& basePath, const std::string& pac
     file.Close();
 }
 
+// Every window shares the package's one descriptor and reads at its own
+// offsets: thousands of open bundles cost no descriptor and no buffer each.
 std::unique_ptr<base::Stream> APKFileSystem::OpenAPK() const {
-    return std::make_unique<base::FileStream>(packagePath_, base::FileMode::Open, base::FileAccess::Read);
+    return std::make_unique<engine::SharedFileStream>(engine::SharedFile::Open(packagePath_));
 }
 
 const FileInfo& APKFileSystem::Get(const std::string& filename) const {

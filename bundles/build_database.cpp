@@ -16,23 +16,34 @@ namespace BundleSolutionSDK {
 namespace {
 
 // Decimal 64-bit integer with an optional sign and surrounding white space.
-bool ParseInt64(const std::string& s, int64_t& out) {
-    std::string t = base::text::Trim(s);
-    const char* b = t.data();
-    const char* e = t.data() + t.size();
+bool ParseInt64(std::string_view s, int64_t& out) {
+    auto plain = [](char c) { return c > 0x20 && c < 0x7F; };
+    std::string trimmed;
+    if (!s.empty() && (!plain(s.front()) || !plain(s.back()))) s = trimmed = base::text::Trim(s);
+    const char* b = s.data();
+    const char* e = s.data() + s.size();
     if (b != e && *b == '+') ++b;
     if (b == e) return false;
     auto [p, ec] = std::from_chars(b, e, out);
     return ec == std::errc() && p == e;
 }
 
-// "\\" -> "/", then trimmed; the common line needs neither.
-std::string AssetPath(std::string_view rest) {
-    std::string path(rest);
-    if (path.find('\\') != std::string::npos) std::replace(path.begin(), path.end(), '\\', '/');
+// Trimmed of white space at both ends; the common path has none, and plain
+// ASCII ends need no Unicode look-up.
+std::string_view TrimView(std::string_view s) {
     auto plain = [](char c) { return c > 0x20 && c < 0x7F; };
-    if (path.empty() || !plain(path.front()) || !plain(path.back())) path = base::text::Trim(path);
-    return path;
+    if (!s.empty() && plain(s.front()) && plain(s.back())) return s;
+    s.remove_prefix(s.size() - base::text::TrimStart(s).size());
+    return s.substr(0, base::text::TrimEnd(s).size());
+}
+
+// Part `i` of `s` split at `sep` (empty parts kept), and the number of parts.
+size_t CountParts(std::string_view s, char sep) { return 1 + static_cast<size_t>(std::count(s.begin(), s.end(), sep)); }
+std::string_view Part(std::string_view s, char sep, size_t i) {
+    size_t start = 0;
+    for (; i > 0; --i) start = s.find(sep, start) + 1;
+    size_t end = s.find(sep, start);
+    return s.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
 }
 
 void LineError(size_t lineNo, const std::string& what) {
@@ -63,37 +74,71 @@ void BuildDatabase::LoadBuild() {
     }
     // The whole file is read before anything is answered from it; a read
     // error leaves the catalogue unloaded and reaches the caller.
-    std::string text = Utility::OpenText(*fileSystem_, fl)->ReadToEnd();
-    Parse(text);
+    // Read and decoded as OpenText does, without its reader's extra copy.
+    {
+        std::unique_ptr<base::Stream> s = Utility::OpenRead(*fileSystem_, fl);
+        std::vector<uint8_t> bytes = s->ReadToEnd();
+        s->Close();
+        text_ = base::DecodeText(bytes);
+    }
+    try {
+        Parse();
+    } catch (...) {
+        // Nothing half-read is kept: the next query reads the file again.
+        dependencyNames_ = {};
+        blockAssetNames_ = {};
+        assetPathToBundleName_ = {};
+        bundleNameToDependencies_ = {};
+        bundleNameToAssets_ = {};
+        bundleNameToPackInfo_ = {};
+        text_ = {};
+        throw;
+    }
     loaded_ = true;
 }
 
-void BuildDatabase::Parse(const std::string& text) {
-    BundleSolution::IgnoreCaseMap<std::string> assets;
-    BundleSolution::IgnoreCaseMap<std::vector<std::string>> deps;
-    BundleSolution::IgnoreCaseMap<std::vector<std::string>> blocks;
-    BundleSolution::IgnoreCaseMap<PackInfo> packs;
+void BuildDatabase::Parse() {
+    const char* const begin = text_.data();
+    const char* const end = begin + text_.size();
+    // Lines bound every table: one pass to count them spares all regrowth.
+    size_t lines = static_cast<size_t>(std::count(begin, end, '\n'));
+    if (lines == 0) lines = static_cast<size_t>(std::count(begin, end, '\r'));
+    ++lines;
+    blockAssetNames_.reserve(lines);
+    bundleNameToDependencies_.Reserve(lines / 4);
+    bundleNameToAssets_.Reserve(lines / 4);
 
-    base::TextReader reader(text);
-    std::string line;
     size_t lineNo = 0;
     bool open = false;
-    std::string bundle;
-    std::vector<std::string> blockAssets;
-    std::optional<PackInfo> pending;
+    std::string_view bundle;
+    size_t blockStart = 0;  // the open block's first asset in blockAssetNames_
+    std::optional<PackEntry> pending;
+    // The asset mappings are made after the pass, all at once: on a large
+    // catalogue the table's cache misses would be most of the cost. Nothing
+    // reads the table meanwhile.
+    std::vector<BundleSolution::IgnoreCaseIndex<std::string_view>::Item> mappings;
+    mappings.reserve(lines);
 
-    while (reader.ReadLine(line)) {
+    for (char* p = text_.data(); p < end;) {
+        char* q = p;
+        while (q < end && *q != '\n' && *q != '\r') ++q;
+        std::string_view line(p, static_cast<size_t>(q - p));
+        char* lineStart = p;
+        p = q < end && *q == '\r' && q + 1 < end && q[1] == '\n' ? q + 2 : q + 1;
         ++lineNo;
+
         if (line.size() >= 2 && line[0] == '/' && line[1] == '/') continue;
         if (line.empty()) {
             if (open) {
-                if (!blocks.TryAdd(bundle, std::move(blockAssets))) {
-                    BadLine(lineNo, "bundle \"" + bundle + "\" is stored twice");
+                Range r{static_cast<uint32_t>(blockStart), static_cast<uint32_t>(blockAssetNames_.size() - blockStart)};
+                if (!bundleNameToAssets_.TryAdd(bundle, r)) {
+                    BadLine(lineNo, "bundle \"" + std::string(bundle) + "\" is stored twice");
+                    blockAssetNames_.resize(blockStart);
                 } else if (pending) {
-                    packs.Set(bundle, std::move(*pending));
+                    bundleNameToPackInfo_.Set(bundle, *pending);
                 }
-                blockAssets.clear();
-                bundle.clear();
+                blockStart = blockAssetNames_.size();
+                bundle = {};
                 pending.reset();
                 open = false;
             }
@@ -101,19 +146,20 @@ void BuildDatabase::Parse(const std::string& text) {
         }
         if (line[0] == ' ') {
             if (!open) continue;
-            std::string path = AssetPath(std::string_view(line).substr(1));
-            blockAssets.push_back(path);
-            assets.Set(std::move(path), bundle);
+            std::replace(lineStart + 1, q, '\\', '/');
+            std::string_view path = TrimView(line.substr(1));
+            blockAssetNames_.push_back(path);
+            mappings.push_back({path, bundle, BundleSolution::IgnoreCaseHash()(path)});
             continue;
         }
         if (line[0] == '@') {
-            auto parts = base::text::Split(std::string_view(line).substr(1), '/');
+            std::string_view rest = line.substr(1);
             int64_t offset = 0, size = 0;
-            if (parts.size() < 3) {
+            if (CountParts(rest, '/') < 3) {
                 BadLine(lineNo, "pack line needs file/offset/size");
                 continue;
             }
-            if (!ParseInt64(parts[1], offset) || !ParseInt64(parts[2], size)) {
+            if (!ParseInt64(Part(rest, '/', 1), offset) || !ParseInt64(Part(rest, '/', 2), size)) {
                 BadLine(lineNo, "pack offset or size is not a number");
                 continue;
             }
@@ -121,49 +167,74 @@ void BuildDatabase::Parse(const std::string& text) {
                 BadLine(lineNo, "pack offset or size out of range");
                 continue;
             }
-            pending = PackInfo(parts[0], offset, size);
+            pending = PackEntry{Part(rest, '/', 0), offset, size};
             continue;
         }
-        auto parts = base::text::Split(line, ':');
+        std::string_view name = Part(line, ':', 0);
         // Only the repeated list is dropped; the header still opens its block,
         // as a block stored twice still maps its assets.
-        if (parts.size() == 2 && !deps.TryAdd(parts[0], base::text::Split(parts[1], ',')))
-            LineError(lineNo, "dependencies of \"" + parts[0] + "\" are listed twice; the later list is ignored");
-        bundle = parts[0];
+        if (CountParts(line, ':') == 2) {
+            std::string_view list = line.substr(name.size() + 1);
+            const size_t at = dependencyNames_.size();
+            for (size_t i = 0, n = CountParts(list, ','), from = 0; i < n; ++i) {
+                size_t to = i + 1 < n ? list.find(',', from) : list.size();
+                dependencyNames_.push_back(list.substr(from, to - from));
+                from = to + 1;
+            }
+            Range r{static_cast<uint32_t>(at), static_cast<uint32_t>(dependencyNames_.size() - at)};
+            if (!bundleNameToDependencies_.TryAdd(name, r)) {
+                dependencyNames_.resize(at);
+                LineError(lineNo, "dependencies of \"" + std::string(name) + "\" are listed twice; the later list is ignored");
+            }
+        }
+        bundle = name;
         open = true;
     }
+    assetPathToBundleName_.SetAll(mappings);
+    // A block the end of the file closes keeps its mappings but is not stored.
+    blockAssetNames_.resize(blockStart);
+}
 
-    assetPathToBundleName_ = std::move(assets);
-    bundleNameToDependencies_ = std::move(deps);
-    bundleNameToAssets_ = std::move(blocks);
-    bundleNameToPackInfo_ = std::move(packs);
+std::vector<std::string> BuildDatabase::Names(const std::vector<std::string_view>& list, Range r) const {
+    std::vector<std::string> out;
+    out.reserve(r.count);
+    for (uint32_t i = 0; i < r.count; ++i) out.emplace_back(list[r.at + i]);
+    return out;
 }
 
 std::optional<std::string> BuildDatabase::GetBundleName(const std::string& assetPath) {
     EnsureLoaded();
     if (!loaded_) return std::nullopt;
-    const std::string* b = assetPathToBundleName_.Find(base::text::Replace(assetPath, "\\", "/"));
+    const std::string_view* b = assetPath.find('\\') == std::string::npos
+                                    ? assetPathToBundleName_.Find(assetPath)
+                                    : assetPathToBundleName_.Find(base::text::Replace(assetPath, "\\", "/"));
     if (!b) return std::nullopt;
-    return *b;
+    return std::string(*b);
 }
 
 std::vector<std::string> BuildDatabase::GetBundleDependencies(const std::string& bundleName, bool recursive) {
     EnsureLoaded();
     if (!loaded_) return {};
     if (!recursive) {
-        const auto* d = bundleNameToDependencies_.Find(bundleName);
-        return d ? *d : std::vector<std::string>{};
+        const Range* d = bundleNameToDependencies_.Find(bundleName);
+        return d ? Names(dependencyNames_, *d) : std::vector<std::string>{};
     }
-    std::vector<std::string> work{bundleName};
-    std::unordered_set<std::string> seen{bundleName};
+    auto known = closures_.find(bundleName);
+    if (known != closures_.end()) return known->second;
+    std::vector<std::string_view> work{bundleName};
+    std::unordered_set<std::string_view> seen{bundleName};
     for (size_t i = 0; i < work.size(); ++i) {
-        const auto* d = bundleNameToDependencies_.Find(work[i]);
+        const Range* d = bundleNameToDependencies_.Find(work[i]);
         if (!d) continue;
-        for (const auto& dep : *d)
+        for (uint32_t k = 0; k < d->count; ++k) {
+            std::string_view dep = dependencyNames_[d->at + k];
             if (seen.insert(dep).second) work.push_back(dep);
+        }
     }
-    work.erase(work.begin());
-    return work;
+    std::vector<std::string> out;
+    out.reserve(work.size() - 1);
+    for (size_t i = 1; i < work.size(); ++i) out.emplace_back(work[i]);
+    return closures_.emplace(bundleName, std::move(out)).first->second;
 }
 
 bool BuildDatabase::LocateBundle(const std::string& bundleName, Location& location, std::string& fileName,
@@ -173,8 +244,10 @@ bool BuildDatabase::LocateBundle(const std::string& bundleName, Location& locati
     fileName.clear();
     offset = 0;
     size = 0;
-    const PackInfo* pack = loaded_ ? bundleNameToPackInfo_.Find(bundleName) : nullptr;
-    if (pack) {
+    const PackEntry* found = loaded_ ? bundleNameToPackInfo_.Find(bundleName) : nullptr;
+    if (found) {
+        const PackInfo info(std::string(found->file), found->offset, found->size);
+        const PackInfo* pack = &info;
         if (!BundleSolution::Util::IsSafeName(pack->first)) return false;
         for (Location loc : {Location::Download, Location::Initial}) {
             if (!fileSystem_->Exists(loc, pack->first)) continue;
@@ -207,15 +280,16 @@ bool BuildDatabase::LocateBundle(const std::string& bundleName, Location& locati
 std::vector<std::string> BuildDatabase::GetAssetPaths(const std::string& bundleName) {
     EnsureLoaded();
     if (!loaded_) return {};
-    const auto* a = bundleNameToAssets_.Find(bundleName);
-    return a ? *a : std::vector<std::string>{};
+    const Range* a = bundleNameToAssets_.Find(bundleName);
+    return a ? Names(blockAssetNames_, *a) : std::vector<std::string>{};
 }
 
 std::vector<std::string> BuildDatabase::GetAllBundleNames() {
     EnsureLoaded();
     std::vector<std::string> out;
     if (!loaded_) return out;
-    for (const auto& [k, v] : bundleNameToDependencies_.Entries()) out.push_back(k);
+    out.reserve(bundleNameToDependencies_.size());
+    for (const auto& e : bundleNameToDependencies_.Entries()) out.emplace_back(e.key);
     return out;
 }
 

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "bundles/file_system.h"
@@ -17,6 +19,9 @@ public:
     using PackInfo = BundleSolution::Triple<std::string, int64_t, int64_t>;
 
     explicit BuildDatabase(FileSystem& fileSystem);
+    // The maps hold views into the catalogue's own text: it stays where it is.
+    BuildDatabase(const BuildDatabase&) = delete;
+    BuildDatabase& operator=(const BuildDatabase&) = delete;
 
     std::optional<std::string> GetBundleName(const std::string& assetPath);
     std::vector<std::string> GetBundleDependencies(const std::string& bundleName, bool recursive);
@@ -30,17 +35,36 @@ public:
     bool IsLoaded() const { return loaded_; }
 
 private:
+    // A run of names in one of the flat name lists.
+    struct Range {
+        uint32_t at = 0, count = 0;
+    };
+    struct PackEntry {
+        std::string_view file;
+        int64_t offset = 0, size = 0;
+    };
+
     void EnsureLoaded();
     void LoadBuild();
-    // Parses the text into the four maps; bad lines are logged and skipped.
-    void Parse(const std::string& text);
+    // Parses text_ into the four maps in one pass; bad lines are logged and
+    // skipped. Every name is a view into text_, which is edited in place
+    // ("\\" -> "/" in asset paths) and freed with the maps in a few blocks.
+    void Parse();
+    std::vector<std::string> Names(const std::vector<std::string_view>& list, Range r) const;
 
     FileSystem* fileSystem_;
     bool loaded_ = false;
-    BundleSolution::IgnoreCaseMap<std::string> assetPathToBundleName_;
-    BundleSolution::IgnoreCaseMap<std::vector<std::string>> bundleNameToDependencies_;
-    BundleSolution::IgnoreCaseMap<std::vector<std::string>> bundleNameToAssets_;
-    BundleSolution::IgnoreCaseMap<PackInfo> bundleNameToPackInfo_;
+    std::string text_;
+    std::vector<std::string_view> dependencyNames_;  // every dependency list, back to back
+    std::vector<std::string_view> blockAssetNames_;  // every stored block's assets, back to back
+    BundleSolution::IgnoreCaseIndex<std::string_view> assetPathToBundleName_;
+    BundleSolution::IgnoreCaseIndex<Range> bundleNameToDependencies_;
+    BundleSolution::IgnoreCaseIndex<Range> bundleNameToAssets_;
+    BundleSolution::IgnoreCaseIndex<PackEntry> bundleNameToPackInfo_;
+    // Recursive dependencies by the name as asked (letter case matters: the
+    // walk's seen-set is case-sensitive). Filled only once "_build" has
+    // loaded, which never changes afterwards.
+    std::unordered_map<std::string, std::vector<std::string>> closures_;
 };
 
 }  // namespace BundleSolutionSDK

@@ -1,6 +1,7 @@
 #pragma once
 // Map keyed by names compared ignoring ASCII case; keeps insertion order so
 // key listings come out in the order the names were added.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -82,6 +83,134 @@ private:
     // Keys are views of the strings in entries_, whose elements never move.
     std::unordered_map<std::string_view, size_t, IgnoreCaseHash, IgnoreCaseEqual> index_;
     std::deque<std::pair<std::string, V>> entries_;
+};
+
+}  // namespace BundleSolution
+
+namespace BundleSolution {
+
+// Index over names held elsewhere (views into text that outlives the index),
+// compared ignoring ASCII case: an open-addressed table of entry numbers and
+// the entries in insertion order. Each slot keeps the upper half of its
+// key's hash, so a probe only reads a key whose hash agrees. Sized once from
+// an estimate, it grows by doubling when the estimate was short; it frees in
+// a few blocks.
+template <class V>
+class IgnoreCaseIndex {
+public:
+    struct Entry {
+        std::string_view key;
+        V value;
+    };
+
+    void Reserve(size_t n) {
+        entries_.reserve(n);
+        size_t slots = 16;
+        while (slots < 2 * n) slots *= 2;
+        if (slots > slots_.size()) Rehash(slots);
+    }
+    // The entry of `key`, or null.
+    const V* Find(std::string_view key) const {
+        if (slots_.empty()) return nullptr;
+        const uint64_t h = IgnoreCaseHash()(key);
+        const size_t mask = slots_.size() - 1;
+        for (size_t i = h & mask;; i = (i + 1) & mask) {
+            uint64_t s = slots_[i];
+            if (s == 0) return nullptr;
+            if (Tag(s) == (h >> 32) && IgnoreCaseEqual()(entries_[Number(s)].key, key)) return &entries_[Number(s)].value;
+        }
+    }
+    // False (and nothing changed) when an equal key is already present.
+    bool TryAdd(std::string_view key, V value) {
+        const uint64_t h = IgnoreCaseHash()(key);
+        uint64_t& slot = SlotOf(key, h);
+        if (slot != 0) return false;
+        Append(slot, h, key, std::move(value));
+        return true;
+    }
+    // Adds or replaces the value; the first spelling of the key is kept.
+    void Set(std::string_view key, V value) { Set(key, std::move(value), IgnoreCaseHash()(key)); }
+    // The same with the key's hash known: a caller that hashed ahead and
+    // prefetched the slot hides the table's cache miss behind other work.
+    void Set(std::string_view key, V value, uint64_t h) {
+        uint64_t& slot = SlotOf(key, h);
+        if (slot != 0) {
+            entries_[Number(slot)].value = std::move(value);
+            return;
+        }
+        Append(slot, h, key, std::move(value));
+    }
+    struct Item {
+        std::string_view key;
+        V value;
+        uint64_t hash;
+    };
+    // Set of every item, as if one by one in their order, but grouped by the
+    // part of the table they fall in: a table larger than the caches then
+    // fills at the speed of a small one. The new entries come in that
+    // grouped order (Entries() is not the items' order).
+    void SetAll(std::vector<Item>& items) {
+        if (items.empty()) return;
+        size_t want = slots_.empty() ? 16 : slots_.size();
+        while (want < 2 * (entries_.size() + items.size())) want *= 2;
+        if (want != slots_.size()) Rehash(want);
+        entries_.reserve(entries_.size() + items.size());
+        const size_t mask = slots_.size() - 1;
+        int bits = 0;
+        while ((size_t{1} << bits) < slots_.size()) ++bits;
+        const int regionBits = std::min(bits, 10);
+        const int shift = bits - regionBits;
+        std::vector<uint32_t> start((size_t{1} << regionBits) + 1, 0);
+        for (const Item& it : items) ++start[((it.hash & mask) >> shift) + 1];
+        for (size_t r = 1; r < start.size(); ++r) start[r] += start[r - 1];
+        std::vector<uint32_t> order(items.size());
+        for (size_t i = 0; i < items.size(); ++i) order[start[(items[i].hash & mask) >> shift]++] = static_cast<uint32_t>(i);
+        for (uint32_t i : order) {
+            Item& it = items[i];
+            uint64_t& slot = Probe(it.key, it.hash);
+            if (slot != 0)
+                entries_[Number(slot)].value = std::move(it.value);
+            else
+                Append(slot, it.hash, it.key, std::move(it.value));
+        }
+    }
+    size_t size() const { return entries_.size(); }
+    const std::vector<Entry>& Entries() const { return entries_; }
+
+private:
+    // A slot: the hash's upper half above, entry number + 1 below; 0 is free.
+    static uint64_t Tag(uint64_t slot) { return slot >> 32; }
+    static size_t Number(uint64_t slot) { return static_cast<size_t>((slot & 0xFFFFFFFFu) - 1); }
+
+    void Append(uint64_t& slot, uint64_t h, std::string_view key, V value) {
+        entries_.push_back({key, std::move(value)});
+        slot = (h >> 32 << 32) | static_cast<uint64_t>(entries_.size());
+    }
+    // The slot holding `key`, or the free slot where it would go (room made first).
+    uint64_t& SlotOf(std::string_view key, uint64_t h) {
+        if (2 * (entries_.size() + 1) > slots_.size()) Rehash(slots_.empty() ? 16 : 2 * slots_.size());
+        return Probe(key, h);
+    }
+    uint64_t& Probe(std::string_view key, uint64_t h) {
+        const size_t mask = slots_.size() - 1;
+        for (size_t i = h & mask;; i = (i + 1) & mask) {
+            uint64_t& s = slots_[i];
+            if (s == 0 || (Tag(s) == (h >> 32) && IgnoreCaseEqual()(entries_[Number(s)].key, key))) return s;
+        }
+    }
+    void Rehash(size_t slots) {
+        slots_.assign(slots, 0);
+        const size_t mask = slots - 1;
+        for (size_t e = 0; e < entries_.size(); ++e) {
+            const uint64_t h = IgnoreCaseHash()(entries_[e].key);
+            size_t i = h & mask;
+            while (slots_[i] != 0) i = (i + 1) & mask;
+            slots_[i] = (h >> 32 << 32) | static_cast<uint64_t>(e + 1);
+        }
+    }
+
+    std::vector<uint64_t> slots_;
+    std::vector<Entry> entries_;
 };
 
 }  // namespace BundleSolution

@@ -1,5 +1,7 @@
 #include "bundles/utility.h"
 
+#include <cstddef>
+#include <string>
 #include <vector>
 
 #include "bundles/util.h"
@@ -32,6 +34,49 @@ public:
 private:
     std::unique_ptr<base::Stream> s_;
 };
+
+// The binary reader recurses once per level of nesting, so a crafted file of
+// nested arrays would exhaust the stack; levels beyond the cap stop the read.
+class DepthCappedBuilder {
+public:
+    explicit DepthCappedBuilder(base::Json& root) : dom_(root) {}
+
+    bool null() { return dom_.null(); }
+    bool boolean(bool v) { return dom_.boolean(v); }
+    bool number_integer(base::Json::number_integer_t v) { return dom_.number_integer(v); }
+    bool number_unsigned(base::Json::number_unsigned_t v) { return dom_.number_unsigned(v); }
+    bool number_float(base::Json::number_float_t v, const base::Json::string_t& s) { return dom_.number_float(v, s); }
+    bool string(base::Json::string_t& v) { return dom_.string(v); }
+    bool binary(base::Json::binary_t& v) { return dom_.binary(v); }
+    bool key(base::Json::string_t& v) { return dom_.key(v); }
+    bool start_object(std::size_t n) { return Enter() && dom_.start_object(n); }
+    bool end_object() { return Leave() && dom_.end_object(); }
+    bool start_array(std::size_t n) { return Enter() && dom_.start_array(n); }
+    bool end_array() { return Leave() && dom_.end_array(); }
+    template <class Exception>
+    bool parse_error(std::size_t at, const std::string& token, const Exception& e) {
+        return dom_.parse_error(at, token, e);  // throws e
+    }
+
+private:
+    bool Enter() { return ++depth_ <= base::kMaxJsonDepth; }
+    bool Leave() {
+        --depth_;
+        return true;
+    }
+
+    nlohmann::detail::json_sax_dom_parser<base::Json> dom_;
+    int depth_ = 0;
+};
+
+// Whether `v` nests deeper than `left` more levels; recurses at most that far.
+bool DeeperThan(const base::Json& v, int left) {
+    if (!v.is_structured()) return false;
+    if (left <= 0) return true;
+    for (const auto& e : v)
+        if (DeeperThan(e, left - 1)) return true;
+    return false;
+}
 
 int HexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -116,6 +161,10 @@ bool Utility::VerifyFile(FileSystem& fs, const FileLocator& fl, const FileLocato
 }
 
 void Utility::SaveObjectToFile(FileSystem& fs, const FileLocator& fl, const base::Json& obj) {
+    // What the reader refuses is never written: the old file stays.
+    if (DeeperThan(obj, base::kMaxJsonDepth))
+        throw base::ArgumentException("The object nests deeper than " + std::to_string(base::kMaxJsonDepth) +
+                                      " levels and could not be read back.");
     std::vector<uint8_t> bytes = base::Json::to_cbor(obj);
     {
         Closing s(Create(fs, fl));
@@ -133,11 +182,16 @@ std::optional<base::Json> Utility::LoadObjectFromFile(FileSystem& fs, const File
         bytes = s->ReadToEnd();
         s.Close();
     }
+    base::Json obj;
+    DepthCappedBuilder builder(obj);
     try {
-        return base::Json::from_cbor(bytes);
+        if (base::Json::sax_parse(bytes, &builder, base::Json::input_format_t::cbor)) return obj;
     } catch (const base::Json::exception& e) {
         throw base::FormatException(std::string("Bad object file: ") + e.what());
     }
+    // Every other fault throws above: the builder stops the read only at the cap.
+    throw base::FormatException("Bad object file: nested deeper than " + std::to_string(base::kMaxJsonDepth) +
+                                " levels");
 }
 
 void Utility::DeleteObject(FileSystem& fs, const FileLocator& fl) {

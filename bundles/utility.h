@@ -31,10 +31,13 @@ public:
     static bool VerifyFile(FileSystem& fs, const FileLocator& fl, std::span<const uint8_t> hash);
     static bool VerifyFile(FileSystem& fs, const FileLocator& fl, const FileLocator& fl2);
 
-    // Object files hold a self-describing binary form (CBOR) of a JSON value.
+    // Object files hold a self-describing binary form (CBOR) of a JSON value,
+    // nested at most base::kMaxJsonDepth levels. A deeper value throws
+    // base::ArgumentException before anything is written.
     static void SaveObjectToFile(FileSystem& fs, const FileLocator& fl, const base::Json& obj);
     // Nothing unless the ".sign" file verifies; a damaged but correctly
-    // signed body throws base::FormatException.
+    // signed body, or one nested deeper than base::kMaxJsonDepth levels,
+    // throws base::FormatException.
     static std::optional<base::Json> LoadObjectFromFile(FileSystem& fs, const FileLocator& fl);
     static void DeleteObject(FileSystem& fs, const FileLocator& fl);
 

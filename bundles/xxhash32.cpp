@@ -129,8 +129,13 @@ bool XXHash32::Update(const std::vector<uint8_t>& input, int len) {
 }
 
 // The four lanes sit side by side in the state; vectorising them with SSE2
-// (which has no 32-bit multiply) halves the speed.
-__attribute__((optimize("no-tree-slp-vectorize"))) bool XXHash32::Update(const uint8_t* p, size_t len) {
+// (which has no 32-bit multiply) halves the speed. Only GCC has the switch.
+#if defined(__GNUC__) && !defined(__clang__)
+#define QORV_NO_SLP_VECTORIZE __attribute__((optimize("no-tree-slp-vectorize")))
+#else
+#define QORV_NO_SLP_VECTORIZE
+#endif
+QORV_NO_SLP_VECTORIZE bool XXHash32::Update(const uint8_t* p, size_t len) {
     XXH_State& s = state_;
     s.total_len += len;
     if (s.memsize + len < 16) {

@@ -1,5 +1,7 @@
 // Script bindings of the framework core. The host calls RegisterCoreBindings()
 // once at start-up (it is idempotent).
+#include "core/bind.h"
+
 #include "core/app_const.h"
 #include "core/base.h"
 #include "core/byte_buffer.h"
@@ -8,6 +10,12 @@
 #include "core/lua_manager.h"
 #include "core/manager.h"
 #include "core/message.h"
+#include "core/network_manager.h"
+#include "core/object_pool_manager.h"
+#include "core/protocol.h"
+#include "core/test_object_class.h"
+#include "core/thread_manager.h"
+#include "core/timer_manager.h"
 #include "core/util.h"
 #include "core/view.h"
 #include "platform/base/errors.h"
@@ -33,6 +41,94 @@ struct CallTarget {
     script::Value value;
 };
 
+
+// The network, thread, timer and pool managers with their records. Binding
+// the four manager classes also makes them known by name, which puts them
+// into the start-up order.
+void RegisterManagerBindings() {
+    script::Class<Protocol>("AppFramework.Protocol")
+        .Constant("Connect", Protocol::Connect)
+        .Constant("Exception", Protocol::Exception)
+        .Constant("Disconnect", Protocol::Disconnect)
+        .Constant("Message", Protocol::Message)
+        .Constant("ConnectServerFail", Protocol::ConnectServerFail);
+
+    script::Class<NetworkManager, Manager>("AppFramework.NetworkManager")
+        .StaticMethod("AddEvent",
+                      [](int e, std::shared_ptr<ByteBuffer> data) { NetworkManager::AddEvent(e, std::move(data)); })
+        .Method("OnInit", &NetworkManager::OnInit)
+        .Method("Unload", &NetworkManager::Unload)
+        .Method("CallMethod", [](NetworkManager& m, const std::string& func, const script::Varargs& args) {
+            return m.CallMethod(func, args.values);
+        });
+
+    script::Class<ThreadEvent>("ThreadEvent")
+        .Constructor<>()
+        .Field("Key", &ThreadEvent::Key)
+        .Field("evParams", &ThreadEvent::evParams);
+    script::Class<NotiData>("NotiData")
+        .Constructor([](std::string name, const script::Value& param) {
+            return std::make_shared<NotiData>(std::move(name), BodyOf(param));
+        })
+        .Field("evName", &NotiData::evName)
+        .Property("evParam", [](const NotiData& d) { return d.evParam.ToValue(); },
+                  [](NotiData& d, const script::Value& param) { d.evParam = BodyOf(param); });
+    script::Class<ThreadManager, Manager>("AppFramework.ThreadManager")
+        .Method("AddEvent", [](ThreadManager& m, const ThreadEvent& ev, ThreadManager::NotiCallback func) {
+            m.AddEvent(ev, std::move(func));
+        })
+        .Method("OnSyncEvent", [](ThreadManager& m, const NotiData& d) { m.OnSyncEvent(d); });
+
+    script::Class<TimerInfo>("AppFramework.TimerInfo")
+        .Constructor<std::string, engine::Object*>()
+        .Field("tick", &TimerInfo::tick)
+        .Field("stop", &TimerInfo::stop)
+        .Field("delete", &TimerInfo::delete_)
+        .Field("target", &TimerInfo::target)
+        .Field("className", &TimerInfo::className);
+    script::Class<TimerManager, Manager>("AppFramework.TimerManager")
+        .Property("Interval", &TimerManager::Interval, [](TimerManager& m, float v) { m.set_Interval(v); })
+        .Method("StartTimer", &TimerManager::StartTimer)
+        .Method("StopTimer", &TimerManager::StopTimer)
+        .Method("AddTimerEvent", &TimerManager::AddTimerEvent)
+        .Method("RemoveTimerEvent", &TimerManager::RemoveTimerEvent)
+        .Method("StopTimerEvent", &TimerManager::StopTimerEvent)
+        .Method("ResumeTimerEvent", &TimerManager::ResumeTimerEvent);
+
+    script::Class<GameObjectPool>("AppFramework.GameObjectPool")
+        .Constructor<std::string, engine::Object*, int, int, engine::Transform*>()
+        .Field("maxSize", &GameObjectPool::maxSize)
+        .Field("poolSize", &GameObjectPool::poolSize)
+        .Field("poolName", &GameObjectPool::poolName)
+        .Field("poolRoot", &GameObjectPool::poolRoot)
+        .Field("poolObjectPrefab", &GameObjectPool::poolObjectPrefab)
+        .Method("AddObjectToPool", &GameObjectPool::AddObjectToPool)
+        .Method("NextAvailableObject", &GameObjectPool::NextAvailableObject)
+        .Method("ReturnObjectToPool", &GameObjectPool::ReturnObjectToPool);
+    script::Class<PoolInfo>("AppFramework.PoolInfo")
+        .Constructor<>()
+        .Field("poolName", &PoolInfo::poolName)
+        .Field("prefab", &PoolInfo::prefab)
+        .Field("poolSize", &PoolInfo::poolSize)
+        .Field("fixedSize", &PoolInfo::fixedSize);
+    script::Class<ObjectPoolManager, Manager>("AppFramework.ObjectPoolManager")
+        .Property("PoolRootObject", [](ObjectPoolManager& m) { return m.PoolRootObject(); })
+        .Method("CreatePool", [](ObjectPoolManager& m, const std::string& name, int initSize, int maxSize,
+                                 engine::Object* prefab) { return m.CreatePool(name, initSize, maxSize, prefab); })
+        .Method("GetPool", [](ObjectPoolManager& m, const std::string& name) { return m.GetPool(name); })
+        .Method("Get", [](ObjectPoolManager& m, const std::string& name) { return m.Get(name); })
+        .Method("Release", [](ObjectPoolManager& m, const std::string& name, engine::GameObject* go) {
+            m.Release(name, go);
+        });
+
+    script::Class<TestObjectClass>("AppFramework.TestObjectClass")
+        .Constructor<std::string, int, float>()
+        .Field("name", &TestObjectClass::name)
+        .Field("value1", &TestObjectClass::value1)
+        .Field("value2", &TestObjectClass::value2)
+        .Method("ToString", &TestObjectClass::ToString);
+}
+
 }  // namespace
 
 template <>
@@ -44,7 +140,7 @@ struct script::Lua<CallTarget> {
 };
 template <>
 struct script::ValueOf<CallTarget> {
-    static constexpr bool kBound = false;
+    [[maybe_unused]] static constexpr bool kBound = false;
     static Value To(const CallTarget& t) { return t.value; }
     static CallTarget From(const Value& v) { return {v}; }
     static int Match(const Value& v) { return v.kind() == Value::Kind::String ? 0 : 3; }
@@ -201,4 +297,6 @@ void RegisterCoreBindings() {
         .Method("ReadBuffer", &ByteBuffer::ReadBuffer)
         .Method("Flush", &ByteBuffer::Flush)
         .Method("ToBytes", &ByteBuffer::ToBytes);
+
+    RegisterManagerBindings();
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/base/errors.h"
@@ -77,9 +78,13 @@ void ByteBuffer::WriteByte(uint8_t v) {
     Append(&v, 1);
 }
 
-void ByteBuffer::WriteShort(uint16_t v) {
+void ByteBuffer::WriteShort(int32_t v) {
     RequireWriter("WriteShort");
-    WriteLittle<uint16_t>(v);
+    // The one 16-bit writer serves both readers: a value ReadShort gave back
+    // (negative) writes as its two's complement, one ReadUShort gave as is.
+    if (v < INT16_MIN || v > UINT16_MAX)
+        throw base::OverflowException("Value was either too large or too small for a 16-bit integer.");
+    WriteLittle<uint16_t>(static_cast<uint16_t>(v));
 }
 
 void ByteBuffer::WriteInt(int32_t v) {

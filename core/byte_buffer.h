@@ -22,7 +22,9 @@ public:
     void Close();
 
     void WriteByte(uint8_t v);
-    void WriteShort(uint16_t v);
+    // -32768..65535: negative values as two's complement, so anything
+    // ReadShort or ReadUShort gave writes back; others throw base::OverflowException.
+    void WriteShort(int32_t v);
     void WriteInt(int32_t v);
     void WriteLong(int64_t v);
     void WriteFloat(float v);

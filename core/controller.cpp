@@ -44,10 +44,22 @@ Controller::ViewEntry* Controller::FindView(IView* view) {
     return nullptr;
 }
 
+IView* Controller::LiveListener(uint64_t serial, const std::string& name) {
+    std::lock_guard<std::mutex> lock(m_syncRoot);
+    for (const auto& e : m_viewCmdMap)
+        if (e.serial == serial) {
+            if (e.Dead() || std::find(e.names.begin(), e.names.end(), name) == e.names.end()) return nullptr;
+            return e.view;
+        }
+    return nullptr;
+}
+
 void Controller::ExecuteCommand(IMessage* note) {
     if (!note) return;
     CommandType kind;
-    std::vector<ViewEntry> views;
+    // Subscriptions, not pointers: a view may be removed and freed by an
+    // earlier one in this dispatch.
+    std::vector<uint64_t> views;
     {
         std::lock_guard<std::mutex> lock(m_syncRoot);
         DropDeadViews();
@@ -57,7 +69,7 @@ void Controller::ExecuteCommand(IMessage* note) {
         } else {
             for (const auto& e : m_viewCmdMap)
                 if (std::find(e.names.begin(), e.names.end(), note->Name()) != e.names.end())
-                    views.push_back(e);
+                    views.push_back(e.serial);
         }
     }
     if (!kind.empty()) {
@@ -65,11 +77,8 @@ void Controller::ExecuteCommand(IMessage* note) {
         if (command) command->Execute(note);
         return;
     }
-    for (const auto& e : views) {
-        // A view destroyed by an earlier one in this same dispatch is skipped.
-        if (e.Dead()) continue;
-        e.view->OnMessage(note);
-    }
+    for (uint64_t serial : views)
+        if (IView* view = LiveListener(serial, note->Name())) view->OnMessage(note);
 }
 
 void Controller::RegisterCommand(const std::string& commandName, CommandType commandType) {
@@ -88,6 +97,7 @@ void Controller::RegisterViewCommand(IView* view, const std::vector<std::string>
         return;
     }
     ViewEntry e;
+    e.serial = m_nextSerial++;
     e.view = view;
     if (auto* obj = dynamic_cast<engine::Object*>(view)) {
         e.handle = engine::Ref<engine::Object>(obj);

@@ -4,6 +4,7 @@
 // two tables are guarded by a lock, so it may be called from any thread.
 // Commands and views run after the lock is released, so they may send.
 #include <atomic>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -50,7 +51,9 @@ public:
     void RegisterCommand(const std::string& commandName, CommandType commandType) override;
     // A view that is an engine object is held weakly: once destroyed it gets
     // no messages and its entry is dropped. Other views must be removed by
-    // their owner before they go.
+    // their owner before they go. A dispatch calls the views subscribed when it
+    // began, each only while it is still subscribed to the name and alive, so a
+    // view removed (and freed) by another one during the dispatch is not called.
     void RegisterViewCommand(IView* view, const std::vector<std::string>& commandNames) override;
     bool HasCommand(const std::string& commandName) override;
     void RemoveCommand(const std::string& commandName) override;
@@ -64,6 +67,7 @@ protected:
 
 private:
     struct ViewEntry {
+        uint64_t serial = 0;  // names this subscription for a dispatch in progress
         IView* view = nullptr;
         engine::Ref<engine::Object> handle;  // set when the view is an engine object
         bool weak = false;
@@ -73,9 +77,12 @@ private:
     // Caller holds m_syncRoot.
     void DropDeadViews();
     ViewEntry* FindView(IView* view);
+    // The view of subscription `serial` when it is live and still listens to `name`.
+    IView* LiveListener(uint64_t serial, const std::string& name);
 
     std::map<std::string, CommandType> m_commandMap;
     std::vector<ViewEntry> m_viewCmdMap;  // in subscription order
+    uint64_t m_nextSerial = 1;
     std::mutex m_syncRoot;
 
     static std::atomic<Controller*> m_instance;

@@ -167,13 +167,32 @@ void GameManager::OnApplicationQuit() {
 
 void GameManager::OnApplicationFocus(bool) { scriptCall()("Game", "OnApplicationFocus"); }
 
-void GameManager::OnDestroy() {
-    if (engine::Component* net = NetManager<engine::Component>())
-        if (links().unloadNetwork) links().unloadNetwork(net);
-    if (AppFramework::LuaManager* lua = LuaManager()) {
-        scriptCall()("NetClientLua", "Destroy");
-        lua->Close();
+namespace {
+// Teardown goes on past a failing step: it is logged as the engine logs an
+// exception escaping a callback, and the runtime still closes.
+template <class F>
+void TeardownStep(F&& step) {
+    try {
+        step();
+    } catch (const std::exception& e) {
+        engine::Debug::LogException(e);
     }
+}
+}  // namespace
+
+// The Lua manager has no teardown of its own: when the "Application" object
+// goes, its components are told before any is freed, so the runtime is still
+// open here for the scripts' last calls, and this closes it.
+void GameManager::OnDestroy() {
+    TeardownStep([this] {
+        if (engine::Component* net = NetManager<engine::Component>())
+            if (links().unloadNetwork) links().unloadNetwork(net);
+    });
+    engine::Ref<AppFramework::LuaManager> lua(LuaManager());
+    if (!lua) return;
+    TeardownStep([] { scriptCall()("NetClientLua", "Destroy"); });
+    // A script may have destroyed the manager meanwhile; its own end closes it then.
+    if (AppFramework::LuaManager* live = lua.get()) live->Close();
 }
 
 }  // namespace AppFramework

@@ -4,11 +4,24 @@
 #include "core/lua_const.h"
 #include "core/util.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/log.h"
+#include "platform/engine/resources_api.h"
 
 void RegisterCoreBindings();
 
 namespace AppFramework {
 
+namespace {
+// The manager whose runtime the engine's script heap reads: only that one
+// uninstalls it (a second manager's close leaves the first one's meter).
+const LuaManager*& ScriptHeapOwner() {
+    static const LuaManager* owner = nullptr;
+    return owner;
+}
+}  // namespace
+
+// No teardown callback: GameManager's teardown makes the scripts' last calls
+// and closes the runtime. Freeing the component closes it when nothing did.
 LuaManager::~LuaManager() { Close(); }
 
 int LuaManager::LuaOpen_Socket_Core(lua_State* L) { return script::native::OpenSocketCore(L); }
@@ -16,6 +29,7 @@ int LuaManager::LuaOpen_Socket_Core(lua_State* L) { return script::native::OpenS
 void LuaManager::BindLuaInterface() {
     loader = std::make_unique<LuaLoader>();
     lua = std::make_unique<script::Runtime>();
+    InstallScriptHeap();
     OpenLibs();
     lua->SetTop(0);
     RegisterCoreBindings();  // idempotent; other folders' bindings are registered by the host
@@ -97,13 +111,34 @@ void LuaManager::LuaGC() {
     if (lua) lua->FullGC();
 }
 
+void LuaManager::InstallScriptHeap() {
+    engine::ScriptHeap::Install(
+        [this]() -> int64_t { return lua ? int64_t{lua->MemoryKB()} * 1024 : 0; },
+        [this](engine::GCCollectionMode) {
+            if (!lua) return;
+            // The memory policy runs inside the resource tick: a failing
+            // finalizer is logged here and the policy goes on.
+            try {
+                lua->FullGC();
+            } catch (const std::exception& e) {
+                engine::Debug::LogException(e);
+            }
+        });
+    ScriptHeapOwner() = this;
+}
+
+void LuaManager::UninstallScriptHeap() {
+    if (ScriptHeapOwner() != this) return;
+    engine::ScriptHeap::Install(nullptr, nullptr);
+    ScriptHeapOwner() = nullptr;
+}
+
 void LuaManager::Close() {
+    UninstallScriptHeap();
     if (script::Looper* l = loop.get()) l->Stop();
     loop = nullptr;
     lua.reset();
     loader.reset();
 }
-
-void LuaManager::OnDestroy() { Close(); }
 
 }  // namespace AppFramework

@@ -6,8 +6,18 @@
 //
 // Start-up (GameManager's routine) calls BindLuaInterface() then InitStart(),
 // then DoFile("Logic/Game") and Util::CallMethod("Game", "OnInitOK").
-// Teardown calls Close() (safe before start, more than once, and from inside
-// a script call: the state itself closes when that call returns).
+// GameManager's teardown calls the scripts' NetClientLua.Destroy and then
+// Close(); this manager has no teardown callback of its own, so the runtime is
+// still open for those last calls when the "Application" object goes. Close()
+// is safe before start, more than once, and from inside a script call (the
+// state itself closes when that call returns); freeing the manager closes a
+// runtime nobody closed.
+//
+// While its runtime is open, this manager is the engine's script heap
+// (engine::ScriptHeap, read by the memory policy): the meter reads the Lua
+// heap in bytes without collecting, and a collection of either strength is a
+// full Lua collection. Close() uninstalls both before the state goes, so the
+// policy never reaches a closed state; the heap then reads 0 again.
 #include <memory>
 #include <optional>
 #include <string>
@@ -51,7 +61,9 @@ public:
 
     static int LuaOpen_Socket_Core(lua_State* L);
 
-    void OnDestroy() override;
+private:
+    void InstallScriptHeap();
+    void UninstallScriptHeap();
 };
 
 }  // namespace AppFramework

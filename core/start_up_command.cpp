@@ -6,6 +6,8 @@
 #include "core/loading_ui_manager.h"
 #include "core/lua_manager.h"
 #include "core/manager_name.h"
+#include "core/noti_const.h"
+#include "core/socket_command.h"
 #include "core/util.h"
 #include "platform/engine/class_registry.h"
 #include "platform/engine/game_object.h"
@@ -31,8 +33,7 @@ void StartUpCommand::Execute(IMessage*) {
     if (!AppFramework::Util::CheckEnvironment()) return;
     AppFacade* facade = AppFacade::Instance();
     if (engine::GameObject* app = engine::GameObject::Find("Application")) app->AddComponent<AppView>();
-    // "DispatchMessage" -> SocketCommand is registered here once the network
-    // command exists.
+    facade->RegisterCommand(NotiConst::DISPATCH_MESSAGE, CommandType::Of<SocketCommand>());
 
     // Managers whose class is not built yet are skipped; their folders
     // register the class and so join the start-up in this same order.

@@ -35,13 +35,22 @@ std::string Util::appVersion;
 
 namespace {
 
-std::optional<std::string>& PersistentCache() {
-    static std::optional<std::string> v;
-    return v;
-}
-std::optional<std::string>& ContentCache() {
-    static std::optional<std::string> v;
-    return v;
+std::vector<std::string> SystemResolve(const std::string& host);
+
+// Every static of the class but the two bound version fields, behind one
+// accessor, so ResetForTests can put all of it back.
+struct UtilState {
+    std::optional<std::string> persistentDataPath;  // cache of persistentDataPath()
+    std::optional<std::string> appContentPath;      // cache of AppContentPath()
+    std::mt19937 rng{std::random_device{}()};
+    Util::Resolver resolver = SystemResolve;
+    Util::AssetLoader loadAssetLink;
+    std::function<script::Value()> iniEnumDataLink;
+};
+
+UtilState& State() {
+    static UtilState state;
+    return state;
 }
 
 bool IsMobile() { return engine::Application::isMobilePlatform(); }
@@ -84,11 +93,6 @@ I RoundToInt(double d) {
     const double hi = std::ldexp(1.0, std::numeric_limits<I>::digits);
     if (r < -hi || r >= hi) throw base::OverflowException("Value was either too large or too small for an integer.");
     return static_cast<I>(r);
-}
-
-std::mt19937& Rng() {
-    static std::mt19937 rng{std::random_device{}()};
-    return rng;
 }
 
 std::vector<std::string> SystemResolve(const std::string& host) {
@@ -148,13 +152,13 @@ std::string Util::DataPath() {
 }
 
 const std::string& Util::persistentDataPath() {
-    auto& c = PersistentCache();
+    auto& c = State().persistentDataPath;
     if (!c) c = engine::Application::persistentDataPath() + "/";
     return *c;
 }
 
 const std::string& Util::AppContentPath() {
-    auto& c = ContentCache();
+    auto& c = State().appContentPath;
     if (!c) {
         if (engine::Application::platform() == engine::RuntimePlatform::Android) c = AndroidContent();
         else c = engine::Application::streamingAssetsPath() + "/";
@@ -270,15 +274,17 @@ int64_t Util::Long(const script::Value& o) {
 }
 
 int Util::Random(int min, int max) {
-    if (max <= min) throw base::ArgumentOutOfRangeException("Random: max must be greater than min.");
+    if (max < min) throw base::ArgumentOutOfRangeException("Random: max must not be less than min.");
+    // An empty range [a, a) gives a, as the float form does for [a, a].
+    if (max == min) return min;
     std::uniform_int_distribution<int64_t> d(min, static_cast<int64_t>(max) - 1);
-    return static_cast<int>(d(Rng()));
+    return static_cast<int>(d(State().rng));
 }
 
 float Util::Random(float min, float max) {
     if (!(max >= min)) throw base::ArgumentOutOfRangeException("Random: max must not be less than min.");
     std::uniform_real_distribution<double> d(0.0, 1.0);
-    double t = d(Rng());
+    double t = d(State().rng);
     return static_cast<float>(min + (static_cast<double>(max) - min) * t);
 }
 
@@ -305,10 +311,7 @@ bool Util::IsWifi() {
     return engine::Application::internetReachability() == engine::NetworkReachability::ReachableViaLocalAreaNetwork;
 }
 
-Util::Resolver& Util::resolver() {
-    static Resolver r = SystemResolve;
-    return r;
-}
+Util::Resolver& Util::resolver() { return State().resolver; }
 
 std::string Util::ParseIP(const std::string& ip) {
     try {
@@ -343,10 +346,7 @@ Util::BuildConfig Util::ConvertToBuildConfigMap(const std::string& text) {
     return map;
 }
 
-Util::AssetLoader& Util::loadAssetLink() {
-    static AssetLoader l;
-    return l;
-}
+Util::AssetLoader& Util::loadAssetLink() { return State().loadAssetLink; }
 
 void Util::LoadBuildConfig(const std::string& configPath, std::function<void(const BuildConfig&)> callback) {
     if (!loadAssetLink()) {
@@ -361,37 +361,42 @@ void Util::LoadBuildConfig(const std::string& configPath, std::function<void(con
     });
 }
 
+namespace {
+// The reflected access on a resolved target (an object or a class's static
+// side): `record` is the member's property entry, null when there is none;
+// a class's constants (enum values) have none and still read.
+template <class Get, class Call>
+script::Value AccessMember(int bindingFlags, const script::PropertyInfo* record, bool readWithoutRecord, Get get,
+                           Call call) {
+    switch (bindingFlags) {
+        case Util::kGetProperty:
+        case Util::kGetField:
+            if (record ? record->isField != (bindingFlags == Util::kGetField) : !readWithoutRecord) return {};
+            return get();
+        case Util::kInvokeMethod: return call();
+        default: return {};
+    }
+}
+}  // namespace
+
 script::Value Util::CallMethod(const script::Value& o, const std::string& methodName, int bindingFlags,
                                std::vector<script::Value> args) {
+    // Null on any failure is this member's contract: a missing member, a
+    // wrong argument or an error inside the call all read as "no result".
     try {
         for (auto& a : args)
             if (!a.IsNil()) a = Narrow(a);
         if (o.kind() != script::Value::Kind::Object) return {};
         const script::ObjectHandle& h = o.AsObject();
         // A class given as the target: its static members.
-        if (const auto* type = h.As<script::ClassInfo>()) {
-            switch (bindingFlags) {
-                case 4096:
-                case 1024: {
-                    const script::PropertyInfo* p = type->FindStaticProperty(methodName);
-                    if (p && p->isField != (bindingFlags == 1024)) return {};
-                    return type->GetStatic(methodName);
-                }
-                case 256: return type->CallStatic(methodName, args);
-                default: return {};
-            }
-        }
+        if (const auto* type = h.As<script::ClassInfo>())
+            return AccessMember(
+                bindingFlags, type->FindStaticProperty(methodName), true,
+                [&] { return type->GetStatic(methodName); }, [&] { return type->CallStatic(methodName, args); });
         if (!h.cls) return {};
-        switch (bindingFlags) {
-            case 4096:
-            case 1024: {
-                const script::PropertyInfo* p = h.cls->FindProperty(methodName);
-                if (!p || p->isField != (bindingFlags == 1024)) return {};
-                return h.cls->Get(h, methodName);
-            }
-            case 256: return h.cls->Call(h, methodName, args);
-            default: return {};
-        }
+        return AccessMember(
+            bindingFlags, h.cls->FindProperty(methodName), false, [&] { return h.cls->Get(h, methodName); },
+            [&] { return h.cls->Call(h, methodName, args); });
     } catch (const std::exception&) {
         return {};
     }
@@ -409,19 +414,14 @@ void Util::ClearMemory() {
     if (auto* lua = AppFacade::Instance()->GetManager<LuaManager>(ManagerName::Lua)) lua->LuaGC();
 }
 
-std::function<script::Value()>& Util::iniEnumDataLink() {
-    static std::function<script::Value()> l;
-    return l;
-}
+std::function<script::Value()>& Util::iniEnumDataLink() { return State().iniEnumDataLink; }
 
 script::Value Util::getIniEnumData() { return iniEnumDataLink() ? iniEnumDataLink()() : script::Value(); }
 
 void Util::ResetForTests() {
     appVersionState.clear();
     appVersion.clear();
-    PersistentCache().reset();
-    ContentCache().reset();
-    resolver() = SystemResolve;
+    State() = UtilState{};  // the links too: a test installs the ones it needs
 }
 
 }  // namespace AppFramework

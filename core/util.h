@@ -52,7 +52,8 @@ public:
     static int32_t Int(const script::Value& o);
     static float Float(const script::Value& o);
     static int64_t Long(const script::Value& o);
-    // min <= r < max; max <= min throws base::ArgumentOutOfRangeException.
+    // min <= r < max, and min when they are equal; max < min throws
+    // base::ArgumentOutOfRangeException.
     static int Random(int min, int max);
     static float Random(float min, float max);  // min <= r <= max
     static std::string Uid(const std::string& uid);
@@ -87,9 +88,14 @@ public:
     static bool TryGetValueInBuildConfig(const BuildConfig* map, const std::string& key, std::optional<T>& value);
 
     // ---- calls ----
-    // Reflection: 4096 reads the property, 1024 the field, 256 calls the
-    // method (numbers become bool, int or float first); other flags and any
-    // failure give nil. `o` may be an object or a class (script::ClassInfo).
+    // The binding flags the reflection form understands.
+    static constexpr int kGetProperty = 4096;
+    static constexpr int kGetField = 1024;
+    static constexpr int kInvokeMethod = 256;
+    // Reflection: kGetProperty reads the property, kGetField the field,
+    // kInvokeMethod calls the method (numbers become bool, int or float
+    // first); other flags and any failure give nil. `o` may be an object or a
+    // class (script::ClassInfo).
     static script::Value CallMethod(const script::Value& o, const std::string& methodName, int bindingFlags,
                                     std::vector<script::Value> args);
     // Script function module.func; null when the runtime is not running or
@@ -102,6 +108,7 @@ public:
     static std::function<script::Value()>& iniEnumDataLink();
     static script::Value getIniEnumData();
 
+    // Everything back to its first state, the links and the caches included.
     static void ResetForTests();
 };
 

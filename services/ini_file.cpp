@@ -50,6 +50,8 @@ void IniFile::LoadFromStream(base::Stream& buff) {
 
 void IniFile::Parse(const std::string& text) {
     m_sectionList.clear();
+    m_sectionIndex.clear();
+    m_sectionRenamed = std::make_shared<bool>(false);
     std::string pendingComment;
     IniSection* current = nullptr;
     int lineNumber = 0;
@@ -63,11 +65,20 @@ void IniFile::Parse(const std::string& text) {
         }
         if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
             const std::string name = line.substr(1, line.size() - 2);
-            if (IniSection* existing = GetSection(name)) {
+            std::u16string lowered = Lower(name);
+            if (IniSection* existing = FindLowered(lowered)) {
                 current = existing;  // the pending comment stays pending
             } else {
-                m_sectionList.push_back(std::make_unique<IniSection>(name, pendingComment));
-                current = m_sectionList.back().get();
+                auto section = std::make_unique<IniSection>(name, pendingComment);
+                section->renamed_ = m_sectionRenamed;
+                current = section.get();
+                m_sectionList.push_back(std::move(section));
+                try {
+                    m_sectionIndex.emplace(std::move(lowered), m_sectionList.size() - 1);
+                } catch (...) {
+                    m_sectionList.pop_back();  // list and index stay in step
+                    throw;
+                }
                 pendingComment.clear();
             }
             continue;
@@ -91,11 +102,17 @@ void IniFile::Parse(const std::string& text) {
 
 void IniFile::LoadFromFile(const std::string&) {}
 
-IniSection* IniFile::GetSection(const std::string& sectionName) const {
-    const std::u16string wanted = Lower(sectionName);
-    for (const auto& section : m_sectionList)
-        if (Lower(section->SectionName()) == wanted) return section.get();
-    return nullptr;
+IniSection* IniFile::GetSection(const std::string& sectionName) const { return FindLowered(Lower(sectionName)); }
+
+IniSection* IniFile::FindLowered(const std::u16string& lowered) const {
+    if (m_sectionRenamed && *m_sectionRenamed) {
+        m_sectionIndex.clear();
+        for (size_t i = 0; i < m_sectionList.size(); ++i)
+            m_sectionIndex.emplace(Lower(m_sectionList[i]->SectionName()), i);  // the first of a name stays
+        *m_sectionRenamed = false;
+    }
+    const auto it = m_sectionIndex.find(lowered);
+    return it == m_sectionIndex.end() ? nullptr : m_sectionList[it->second].get();
 }
 
 std::string IniFile::GetValue(const std::string& sectionName, const std::string& key,

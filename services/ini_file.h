@@ -1,8 +1,10 @@
 #pragma once
 // Sections of INI-style text, in order of first appearance. Section names
 // compare ignoring letter case, keys exactly; "#" starts a comment line.
+#include <cstddef>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "services/ini_section.h"
@@ -34,7 +36,15 @@ public:
 
 private:
     void Parse(const std::string& text);
+    // The first section whose lower-cased name is `lowered`, or null.
+    IniSection* FindLowered(const std::u16string& lowered) const;
 
     std::vector<std::unique_ptr<IniSection>> m_sectionList;
+    // Lower-cased name -> position of the first section of that name, so that
+    // neither a header nor a lookup compares against every section.
+    mutable std::unordered_map<std::u16string, size_t> m_sectionIndex;
+    // Set by a section renamed through set_SectionName: the index is rebuilt
+    // at the next lookup.
+    std::shared_ptr<bool> m_sectionRenamed;
     bool m_loaded = false;
 };

@@ -3,6 +3,11 @@
 IniSection::IniSection(std::string name, std::string commments)
     : sectionName(std::move(name)), commments(std::move(commments)) {}
 
+void IniSection::set_SectionName(std::string name) {
+    sectionName = std::move(name);
+    if (renamed_) *renamed_ = true;
+}
+
 void IniSection::AddKeyValue(const std::string& _key, const std::string& _value, const std::string& _comments) {
     m_dicKeyValue[_key] = _value;
     m_dicKeyComments[_key] = _comments;

@@ -1,6 +1,7 @@
 #pragma once
 // One [section] of INI-style text: key/value pairs with the comment line that
 // stood before each key. Keys compare exactly.
+#include <memory>
 #include <string>
 #include <unordered_map>
 
@@ -16,13 +17,18 @@ public:
 
     const std::unordered_map<std::string, std::string>& KV() const { return m_dicKeyValue; }
     const std::string& SectionName() const { return sectionName; }
-    void set_SectionName(std::string name) { sectionName = std::move(name); }
+    void set_SectionName(std::string name);
     // The comment line before the section's first header, or empty.
     const std::string& SectionComments() const { return commments; }
 
 private:
+    friend class IniFile;
+
     std::string sectionName;
     std::string commments;
     std::unordered_map<std::string, std::string> m_dicKeyValue;
     std::unordered_map<std::string, std::string> m_dicKeyComments;
+    // Shared with the IniFile that made this section: a rename marks the file's
+    // index of section names out of date. Null for a section made on its own.
+    std::shared_ptr<bool> renamed_;
 };

@@ -12,7 +12,10 @@
 namespace base {
 namespace {
 
-constexpr int kMaxPrecision = 999'999'999;
+// Output is sized from the precision and the alignment, so both are bounded:
+// a format string from data must not ask for a gigabyte.
+constexpr int kMaxPrecision = 99;
+constexpr int64_t kMaxAlignment = 999'999;
 
 [[noreturn]] void BadFormat() { throw FormatException("Input string was not in a correct format."); }
 
@@ -380,7 +383,8 @@ std::string ToString(float v) { return ShortestText(v, 7); }
 
 std::string ToFixed(double v, int digits) {
     if (digits < 0 || digits > kMaxPrecision)
-        throw ArgumentOutOfRangeException("Number of decimals must be between 0 and 999999999.");
+        throw ArgumentOutOfRangeException("Number of decimals must be between 0 and " +
+                                          std::to_string(kMaxPrecision) + ".");
     if (!std::isfinite(v)) return ShortestText(v, 15);
     std::string s = FixedAbs(v, digits);
     return std::signbit(v) ? "-" + s : s;
@@ -425,7 +429,7 @@ std::string FormatArray(std::string_view fmt, std::span<const FormatValue> args)
             int64_t v = 0;
             while (i < n && fmt[i] >= '0' && fmt[i] <= '9') {
                 v = v * 10 + (fmt[i++] - '0');
-                if (v >= 1'000'000) BadFormat();
+                if (v > kMaxAlignment) BadFormat();
             }
             return v;
         };

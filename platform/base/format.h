@@ -80,7 +80,8 @@ private:
     std::string text_;
 };
 
-// Throws FormatException on a malformed format or an index with no argument.
+// Throws FormatException on a malformed format, an index with no argument, a
+// precision above 99 ("{0:D100}") or an alignment or index of 1,000,000 or more.
 std::string FormatArray(std::string_view fmt, std::span<const FormatValue> args);
 inline std::string FormatArray(std::string_view fmt, const std::vector<FormatValue>& args) {
     return FormatArray(fmt, std::span<const FormatValue>(args.data(), args.size()));
@@ -100,7 +101,7 @@ std::string Format(std::string_view fmt, const Args&... args) {
 // "-0", "NaN", "Infinity", "-Infinity".
 std::string ToString(double v);
 std::string ToString(float v);
-// Fixed point with `digits` decimals (0 or more), exact binary value rounded
+// Fixed point with `digits` decimals (0 to 99), exact binary value rounded
 // half away from zero: ToFixed(0.125, 2) == "0.13", ToFixed(2.675, 2) == "2.67".
 std::string ToFixed(double v, int digits);
 // A value under a format string, as `value.ToString("F2")` would.

@@ -13,6 +13,9 @@ J Parse(std::string_view text) {
         return J::parse(text);
     } catch (const nlohmann::json::parse_error& e) {
         throw FormatException("Invalid JSON at byte " + std::to_string(e.byte) + ": " + e.what());
+    } catch (const nlohmann::json::exception& e) {
+        // Faults found after the syntax, such as a number out of range ("1e400").
+        throw FormatException(std::string("Invalid JSON: ") + e.what());
     }
 }
 

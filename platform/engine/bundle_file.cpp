@@ -8,7 +8,10 @@
 #include "platform/base/path.h"
 #include "platform/base/text.h"
 #include "platform/base/text_reader.h"
+#include "platform/engine/audio/audio_clip.h"
 #include "platform/engine/log.h"
+#include "platform/engine/shared_file.h"
+#include "platform/engine/ui/image.h"
 
 namespace engine {
 
@@ -20,22 +23,35 @@ constexpr uint64_t kMinEntrySize = 2 + 1 + 8 + 8;
 
 const char* const kTypeNames[] = {"prefab", "texture", "sprite", "audio", "text", "scene", "mesh", "material"};
 
-// The engine owns loaded bundles; assets of bundles unloaded without their
-// objects live on here.
-std::vector<std::unique_ptr<AssetBundle>>& Bundles() {
-    static std::vector<std::unique_ptr<AssetBundle>> v;
-    return v;
+// The engine owns loaded bundles, in load order; assets of bundles unloaded
+// without their objects live on in `orphans`. Dead bundles stay in the list
+// until a purge; `dead` counts them so a purge runs only when it pays, which
+// keeps loading and unloading n bundles linear in n.
+struct BundleTable {
+    std::vector<std::unique_ptr<AssetBundle>> bundles;
+    std::vector<std::unique_ptr<Asset>> orphans;
+    size_t dead = 0;
+};
+BundleTable& Table() {
+    static BundleTable t;
+    return t;
 }
-std::vector<std::unique_ptr<Asset>>& Orphans() {
-    static std::vector<std::unique_ptr<Asset>> v;
-    return v;
-}
+std::vector<std::unique_ptr<AssetBundle>>& Bundles() { return Table().bundles; }
+std::vector<std::unique_ptr<Asset>>& Orphans() { return Table().orphans; }
 
 // Bundles destroyed through Destroy/DestroyImmediate are dropped here, never
 // from inside the destroy call.
 void Purge() {
-    auto& b = Bundles();
+    auto& t = Table();
+    if (t.dead == 0) return;
+    auto& b = t.bundles;
     b.erase(std::remove_if(b.begin(), b.end(), [](const auto& p) { return !p->IsAlive(); }), b.end());
+    t.dead = 0;
+}
+// A purge once the dead are as many as the living: amortised O(1) per bundle.
+void PurgeWhenWorth() {
+    auto& t = Table();
+    if (t.dead * 2 >= t.bundles.size()) Purge();
 }
 
 void Put16(std::vector<uint8_t>& o, uint16_t v) {
@@ -131,6 +147,58 @@ void AssetBundle::CloseStream() {
     }
 }
 
+namespace {
+
+// Sequential reads of the entry table through a small buffer that lives only
+// while the table is read: a few reads of the stream instead of three per entry.
+class TableReader {
+public:
+    explicit TableReader(base::Stream& s) : s_(s) {}
+    bool Read(uint8_t* out, size_t n) {
+        while (n > 0) {
+            if (at_ == len_) {
+                int64_t got = s_.Read(buf_, sizeof buf_);
+                if (got <= 0) return false;
+                at_ = 0;
+                len_ = static_cast<size_t>(got);
+            }
+            size_t take = std::min(n, len_ - at_);
+            std::memcpy(out, buf_ + at_, take);
+            at_ += take, out += take, n -= take;
+        }
+        return true;
+    }
+
+private:
+    base::Stream& s_;
+    uint8_t buf_[4096];
+    size_t at_ = 0, len_ = 0;
+};
+
+uint64_t FoldedHash(std::string_view name) {
+    uint64_t h = 1469598103934665603ull;
+    for (unsigned char c : name) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c - 'A' + 'a');
+        h = (h ^ c) * 1099511628211ull;
+    }
+    return h;
+}
+
+}  // namespace
+
+bool AssetBundle::Index(uint32_t entry) {
+    const size_t mask = slots_.size() - 1;
+    std::string_view name = NameOf(entries_[entry]);
+    for (size_t i = FoldedHash(name) & mask;; i = (i + 1) & mask) {
+        uint32_t& slot = slots_[i];
+        if (slot == 0) {
+            slot = entry + 1;
+            return true;
+        }
+        if (base::text::EqualsIgnoreAsciiCase(NameOf(entries_[slot - 1]), name)) return false;
+    }
+}
+
 std::unique_ptr<AssetBundle> AssetBundle::Parse(std::unique_ptr<base::Stream> stream, std::string& why) {
     std::unique_ptr<AssetBundle> b(new AssetBundle());
     b->stream_ = std::move(stream);
@@ -146,8 +214,9 @@ std::unique_ptr<AssetBundle> AssetBundle::Parse(std::unique_ptr<base::Stream> st
     }
     const uint64_t length = static_cast<uint64_t>(slen);
     s.Seek(0, base::SeekOrigin::Begin);
+    TableReader in(s);
     uint8_t head[kHeaderSize];
-    if (length < kHeaderSize || !s.ReadFull(head, kHeaderSize) || std::memcmp(head, kMagic, 4) != 0) {
+    if (length < kHeaderSize || !in.Read(head, kHeaderSize) || std::memcmp(head, kMagic, 4) != 0) {
         why = "not a bundle file";
         return nullptr;
     }
@@ -163,9 +232,12 @@ std::unique_ptr<AssetBundle> AssetBundle::Parse(std::unique_ptr<base::Stream> st
     }
     uint64_t pos = kHeaderSize;
     b->entries_.reserve(static_cast<size_t>(count));
+    size_t slots = 2;
+    while (slots < 2 * count) slots *= 2;
+    b->slots_.assign(slots, 0);
     for (uint64_t i = 0; i < count; ++i) {
         uint8_t n2[2];
-        if (!s.ReadFull(n2, 2)) {
+        if (!in.Read(n2, 2)) {
             why = "truncated entry table";
             return nullptr;
         }
@@ -175,42 +247,50 @@ std::unique_ptr<AssetBundle> AssetBundle::Parse(std::unique_ptr<base::Stream> st
             why = "bad entry name";
             return nullptr;
         }
-        std::string name(static_cast<size_t>(nameLen), '\0');
+        if (b->names_.size() + nameLen > UINT32_MAX) {
+            why = "entry table too large";
+            return nullptr;
+        }
+        const size_t nameAt = b->names_.size();
+        b->names_.resize(nameAt + static_cast<size_t>(nameLen));
         uint8_t rest[17];
-        if (!s.ReadFull(reinterpret_cast<uint8_t*>(name.data()), static_cast<int64_t>(nameLen)) ||
-            !s.ReadFull(rest, 17)) {
+        if (!in.Read(reinterpret_cast<uint8_t*>(b->names_.data() + nameAt), static_cast<size_t>(nameLen)) ||
+            !in.Read(rest, 17)) {
             why = "truncated entry table";
             return nullptr;
         }
         pos += nameLen + 17;
-        Entry e{std::move(name), static_cast<AssetType>(rest[0]), GetLE(rest + 1, 8), GetLE(rest + 9, 8)};
+        Entry e{static_cast<uint32_t>(nameAt), static_cast<uint16_t>(nameLen), static_cast<AssetType>(rest[0]),
+                GetLE(rest + 1, 8), GetLE(rest + 9, 8)};
+        const std::string name(b->NameOf(e));
         if (rest[0] >= std::size(kTypeNames)) {
-            why = "unknown asset type in entry " + e.name;
+            why = "unknown asset type in entry " + name;
             return nullptr;
         }
         if (e.offset > length || e.size > length - e.offset) {
-            why = "payload outside the file for " + e.name;
+            why = "payload outside the file for " + name;
             return nullptr;
         }
-        if (!b->index_.emplace(base::text::AsciiLower(e.name), b->entries_.size()).second) {
-            why = "asset listed twice: " + e.name;
+        b->entries_.push_back(e);
+        if (!b->Index(static_cast<uint32_t>(b->entries_.size() - 1))) {
+            why = "asset listed twice: " + name;
             return nullptr;
         }
-        b->entries_.push_back(std::move(e));
     }
     for (const auto& e : b->entries_) {
         if (e.offset < pos && e.size > 0) {
-            why = "payload overlaps the entry table for " + e.name;
+            why = "payload overlaps the entry table for " + std::string(b->NameOf(e));
             return nullptr;
         }
     }
+    b->names_.shrink_to_fit();
     return b;
 }
 
 AssetBundle* AssetBundle::LoadFromFile(const std::string& path) {
     std::unique_ptr<base::Stream> s;
     try {
-        s = std::make_unique<base::FileStream>(path, base::FileMode::Open, base::FileAccess::Read);
+        s = std::make_unique<SharedFileStream>(SharedFile::Open(path));
     } catch (const std::exception& e) {
         Debug::LogError("Unable to open asset bundle " + path + ": " + e.what());
         return nullptr;
@@ -220,7 +300,7 @@ AssetBundle* AssetBundle::LoadFromFile(const std::string& path) {
 
 AssetBundle* AssetBundle::LoadFromStream(std::unique_ptr<base::Stream> stream, std::string name) {
     if (!stream) return nullptr;
-    Purge();
+    PurgeWhenWorth();
     std::string why;
     std::unique_ptr<AssetBundle> b;
     try {
@@ -239,15 +319,21 @@ AssetBundle* AssetBundle::LoadFromStream(std::unique_ptr<base::Stream> stream, s
 }
 
 const AssetBundle::Entry* AssetBundle::Find(std::string_view assetPath) const {
-    auto it = index_.find(base::text::AsciiLower(assetPath));
-    return it == index_.end() ? nullptr : &entries_[it->second];
+    if (slots_.empty()) return nullptr;
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = FoldedHash(assetPath) & mask;; i = (i + 1) & mask) {
+        uint32_t slot = slots_[i];
+        if (slot == 0) return nullptr;
+        if (base::text::EqualsIgnoreAsciiCase(NameOf(entries_[slot - 1]), assetPath)) return &entries_[slot - 1];
+    }
 }
 
 bool AssetBundle::Contains(std::string_view assetPath) const { return IsAlive() && Find(assetPath) != nullptr; }
 
 std::vector<std::string> AssetBundle::GetAllAssetNames() const {
     std::vector<std::string> out;
-    for (const auto& e : entries_) out.push_back(e.name);
+    out.reserve(entries_.size());
+    for (const auto& e : entries_) out.emplace_back(NameOf(e));
     return out;
 }
 
@@ -265,14 +351,23 @@ Asset* AssetBundle::LoadAsset(std::string_view assetPath) {
         if (!bytes.empty() && !stream_->ReadFull(bytes.data(), static_cast<int64_t>(bytes.size())))
             throw base::IOException("short read");
     } catch (const std::exception& ex) {
-        Debug::LogError("Failed to load asset " + e->name + " from bundle " + name() + ": " + ex.what());
+        Debug::LogError("Failed to load asset " + std::string(NameOf(*e)) + " from bundle " + name() + ": " + ex.what());
         return nullptr;
     }
     std::unique_ptr<Asset> a;
-    if (e->type == AssetType::Text)
-        a = std::make_unique<TextAsset>(e->name, std::move(bytes));
-    else
-        a = std::make_unique<Asset>(e->name, e->type, std::move(bytes));
+    const std::string name(NameOf(*e));
+    if (e->type == AssetType::Text) {
+        a = std::make_unique<TextAsset>(name, std::move(bytes));
+    } else if (e->type == AssetType::Sprite) {
+        // An image the engine cannot decode stays a plain payload, as before sprites were decoded.
+        a = Sprite::FromImage(name, bytes);
+        if (!a) a = std::make_unique<Asset>(name, e->type, std::move(bytes));
+    } else if (e->type == AssetType::Audio) {
+        a = AudioClip::FromAsset(name, std::move(bytes));  // decoded now; null (logged) when unreadable
+        if (!a) return nullptr;
+    } else {
+        a = std::make_unique<Asset>(name, e->type, std::move(bytes));
+    }
     Asset* p = a.get();
     if (it != loaded_.end()) {
         it->second = std::move(a);  // the earlier one was destroyed
@@ -289,6 +384,7 @@ Asset* AssetBundle::LoadAsset(std::string_view assetPath, AssetType type) {
 }
 
 void AssetBundle::OnObjectDestroyed() {
+    ++Table().dead;  // called once, already marked dead
     MarkDestroyed();
     CloseStream();
     for (auto& [i, a] : loaded_) Orphans().push_back(std::move(a));
@@ -301,8 +397,9 @@ void AssetBundle::Unload(bool unloadAllLoadedObjects) {
         if (!unloadAllLoadedObjects) Orphans().push_back(std::move(a));
     }
     loaded_.clear();  // destroys the remaining assets: their Refs test null
+    if (IsAlive()) ++Table().dead;
     MarkDestroyed();
-    Purge();  // may delete this
+    PurgeWhenWorth();  // may delete this
 }
 
 std::vector<AssetBundle*> AssetBundle::GetAllLoadedAssetBundles() {
@@ -315,6 +412,7 @@ std::vector<AssetBundle*> AssetBundle::GetAllLoadedAssetBundles() {
 void AssetBundle::UnloadAllAssetBundles(bool unloadAllObjects) {
     auto all = std::move(Bundles());
     Bundles().clear();
+    Table().dead = 0;
     for (auto& b : all) {
         b->CloseStream();
         if (!unloadAllObjects)

@@ -7,8 +7,11 @@
 // asset paths ("Assets/_Resource/..."), compared ignoring ASCII case.
 //
 // A bundle reads its payloads on demand from the stream it was opened from
-// and keeps that stream open until it is unloaded. A damaged file opens as
-// null. Bundles are owned by the engine (see AssetBundle::Unload); callers
+// and keeps that stream open until it is unloaded. A bundle opened from a
+// path reads its file through the shared, positioned file of that path (see
+// shared_file.h): no descriptor or buffer of its own. A damaged file opens as
+// null; a payload that cannot be read any more loads as null (and an engine
+// error log line). Bundles are owned by the engine (see AssetBundle::Unload); callers
 // hold Ref<AssetBundle> / Ref<Asset>.
 #include <cstdint>
 #include <memory>
@@ -125,20 +128,28 @@ protected:
     void OnObjectDestroyed() override;
 
 private:
+    // Names live back to back in names_; the index is an open-addressed
+    // table of entry numbers hashed on the ASCII-folded name. Both are small
+    // next to the payloads, so a bundle costs little while nothing is loaded.
     struct Entry {
-        std::string name;
+        uint32_t nameAt;
+        uint16_t nameLen;
         AssetType type;
         uint64_t offset;
         uint64_t size;
     };
     AssetBundle() = default;
     static std::unique_ptr<AssetBundle> Parse(std::unique_ptr<base::Stream> stream, std::string& why);
+    std::string_view NameOf(const Entry& e) const { return std::string_view(names_).substr(e.nameAt, e.nameLen); }
+    // False when an entry of the same name (ignoring case) is indexed already.
+    bool Index(uint32_t entry);
     const Entry* Find(std::string_view assetPath) const;
     void CloseStream();
 
     std::unique_ptr<base::Stream> stream_;
+    std::string names_;
     std::vector<Entry> entries_;
-    std::unordered_map<std::string, size_t> index_;  // ASCII-lowered name -> entry
+    std::vector<uint32_t> slots_;  // entry number + 1; 0 is free
     std::unordered_map<size_t, std::unique_ptr<Asset>> loaded_;
 };
 

@@ -1,9 +1,13 @@
 #include "platform/engine/class_registry.h"
 
 #include "platform/engine/ui/button.h"
+#include "platform/engine/ui/layout.h"
 #include "platform/engine/ui/rect_transform.h"
+#include "platform/engine/ui/scroll_rect.h"
+#include "platform/engine/ui/scrollbar.h"
 #include "platform/engine/ui/slider.h"
 #include "platform/engine/ui/text.h"
+#include "platform/engine/ui/ui_core_classes.h"
 
 namespace engine {
 
@@ -159,14 +163,15 @@ namespace {
 // Field values are small (numbers, vectors, short lists); deeper is a bad file.
 constexpr int kMaxFieldValueDepth = 64;
 
-template <class J>
-void SetFieldsIn(Object& obj, const ClassInfo& info, const J& fields) {
+template <class J, class Take>
+void SetFieldsIn(Object& obj, const ClassInfo& info, const J& fields, const Take& take) {
     if (fields.is_null()) return;
     if (!fields.is_object()) throw base::FormatException("'fields' must be an object, got " + std::string(fields.type_name()));
     for (auto it = fields.begin(); it != fields.end(); ++it) {
         const FieldInfo* f = info.FindField(it.key());
         if (!f) throw base::FormatException("unknown field '" + it.key() + "'");
         if (!f->set) throw base::FormatException("field '" + it.key() + "' is read-only");
+        if (take(it.key(), it.value())) continue;
         try {
             if constexpr (std::is_same_v<J, base::Json>)
                 f->set(obj, it.value());
@@ -180,12 +185,61 @@ void SetFieldsIn(Object& obj, const ClassInfo& info, const J& fields) {
 }  // namespace
 
 void ClassRegistry::SetFields(Object& obj, const ClassInfo& info, const base::Json& fields) const {
-    SetFieldsIn(obj, info, fields);
+    SetFieldsIn(obj, info, fields, [](const std::string&, const base::Json&) { return false; });
 }
 
 void ClassRegistry::SetFields(Object& obj, const ClassInfo& info, const base::OrderedJson& fields) const {
-    SetFieldsIn(obj, info, fields);
+    SetFieldsIn(obj, info, fields, [](const std::string&, const base::OrderedJson&) { return false; });
 }
+
+void ClassRegistry::SetFields(Object& obj, const ClassInfo& info, const base::OrderedJson& fields,
+                              const FieldTaker& take) const {
+    SetFieldsIn(obj, info, fields, take);
+}
+
+// ---------------------------------------------------------------- object references
+
+namespace {
+thread_local ObjectRefScope* g_refScope = nullptr;
+}
+
+ObjectRefScope::ObjectRefScope() : previous_(g_refScope) { g_refScope = this; }
+ObjectRefScope::~ObjectRefScope() { g_refScope = previous_; }
+
+Object* ObjectRefScope::Resolve(const base::Json& ref) {
+    if (previous_) return previous_->Resolve(ref);
+    throw base::FormatException("an object reference can only be read from a scene or prefab file");
+}
+
+base::Json ObjectRefScope::Describe(Object* o) {
+    if (previous_) return previous_->Describe(o);
+    return o ? base::Json{{"instanceID", o->GetInstanceID()}} : base::Json();
+}
+
+namespace detail {
+
+Object* ResolveObjectRef(const base::Json& ref) {
+    if (ref.is_null()) return nullptr;
+    if (!g_refScope) throw base::FormatException("an object reference can only be read from a scene or prefab file");
+    return g_refScope->Resolve(ref);
+}
+
+base::Json DescribeObjectRef(Object* o) {
+    if (!o) return nullptr;
+    if (g_refScope) return g_refScope->Describe(o);
+    return base::Json{{"instanceID", o->GetInstanceID()}};
+}
+
+Component* FindComponentByClass(GameObject& go, std::string_view className) {
+    const ClassRegistry& reg = ClassRegistry::Instance();
+    for (Component* c : go.GetAllComponents()) {
+        for (const ClassInfo* info = reg.FindFor(*c); info; info = info->baseFullName.empty() ? nullptr : reg.Find(info->baseFullName))
+            if (info->fullName == className) return c;
+    }
+    return nullptr;
+}
+
+}  // namespace detail
 
 void RegisterEngineClasses() {
     ClassRegistry& r = ClassRegistry::Instance();
@@ -221,6 +275,79 @@ void RegisterEngineClasses() {
         .Property("interactable", &UI::Slider::interactable, &UI::Slider::set_interactable);
     r.RegisterComponent<UI::Button>("engine.UI.Button")
         .Property("interactable", &UI::Button::interactable, &UI::Button::set_interactable);
+    RegisterLayoutAndScrollClasses(r);
+    RegisterUICoreClasses();
 }
+
+void RegisterLayoutAndScrollClasses(ClassRegistry& r) {
+    r.RegisterComponent<UI::Scrollbar>("engine.UI.Scrollbar")
+        .Property("direction", &UI::Scrollbar::direction, &UI::Scrollbar::set_direction)
+        .Property("numberOfSteps", &UI::Scrollbar::numberOfSteps, &UI::Scrollbar::set_numberOfSteps)
+        .Property("size", &UI::Scrollbar::size, &UI::Scrollbar::set_size)
+        .Property("value", &UI::Scrollbar::value, &UI::Scrollbar::set_value)
+        .Property("interactable", &UI::Scrollbar::interactable, &UI::Scrollbar::set_interactable);
+    using SR = UI::ScrollRect;
+    r.RegisterComponent<SR>("engine.UI.ScrollRect")
+        .AddField("content", [](Object& o, const base::Json& j) { ClassInfo::Cast<SR>(o).set_content(JsonValue<Ref<RectTransform>>::Read(j).get()); },
+                  [](const Object& o) { return JsonValue<Ref<RectTransform>>::Write(ClassInfo::Cast<SR>(const_cast<Object&>(o)).content()); })
+        .AddField("viewport", [](Object& o, const base::Json& j) { ClassInfo::Cast<SR>(o).set_viewport(JsonValue<Ref<RectTransform>>::Read(j).get()); },
+                  [](const Object& o) { return JsonValue<Ref<RectTransform>>::Write(ClassInfo::Cast<SR>(const_cast<Object&>(o)).viewport()); })
+        .AddField("horizontalScrollbar",
+                  [](Object& o, const base::Json& j) { ClassInfo::Cast<SR>(o).set_horizontalScrollbar(JsonValue<Ref<UI::Scrollbar>>::Read(j).get()); },
+                  [](const Object& o) { return JsonValue<Ref<UI::Scrollbar>>::Write(ClassInfo::Cast<SR>(const_cast<Object&>(o)).horizontalScrollbar()); })
+        .AddField("verticalScrollbar",
+                  [](Object& o, const base::Json& j) { ClassInfo::Cast<SR>(o).set_verticalScrollbar(JsonValue<Ref<UI::Scrollbar>>::Read(j).get()); },
+                  [](const Object& o) { return JsonValue<Ref<UI::Scrollbar>>::Write(ClassInfo::Cast<SR>(const_cast<Object&>(o)).verticalScrollbar()); })
+        .Property("horizontal", &SR::horizontal, &SR::set_horizontal)
+        .Property("vertical", &SR::vertical, &SR::set_vertical)
+        .Property("movementType", &SR::movementType, &SR::set_movementType)
+        .Property("elasticity", &SR::elasticity, &SR::set_elasticity)
+        .Property("inertia", &SR::inertia, &SR::set_inertia)
+        .Property("decelerationRate", &SR::decelerationRate, &SR::set_decelerationRate)
+        .Property("scrollSensitivity", &SR::scrollSensitivity, &SR::set_scrollSensitivity);
+    using LE = UI::LayoutElement;
+    r.RegisterComponent<LE>("engine.UI.LayoutElement")
+        .Field("ignoreLayout", &LE::ignoreLayout)
+        .Field("minWidth", &LE::minWidth)
+        .Field("minHeight", &LE::minHeight)
+        .Field("preferredWidth", &LE::preferredWidth)
+        .Field("preferredHeight", &LE::preferredHeight)
+        .Field("flexibleWidth", &LE::flexibleWidth)
+        .Field("flexibleHeight", &LE::flexibleHeight);
+    using G = UI::HorizontalOrVerticalLayoutGroup;
+    r.Register("engine.UI.HorizontalOrVerticalLayoutGroup", typeid(G))
+        .AddField("padding",
+                  [](Object& o, const base::Json& j) { ClassInfo::Cast<G>(o).padding = JsonValue<UI::RectOffset>::Read(j); },
+                  [](const Object& o) { return JsonValue<UI::RectOffset>::Write(ClassInfo::Cast<G>(const_cast<Object&>(o)).padding); })
+        .Field("childAlignment", &G::childAlignment)
+        .Field("spacing", &G::spacing)
+        .Field("childForceExpandWidth", &G::childForceExpandWidth)
+        .Field("childForceExpandHeight", &G::childForceExpandHeight)
+        .Field("childControlWidth", &G::childControlWidth)
+        .Field("childControlHeight", &G::childControlHeight);
+    r.RegisterComponent<UI::VerticalLayoutGroup>("engine.UI.VerticalLayoutGroup", "engine.UI.HorizontalOrVerticalLayoutGroup");
+    r.RegisterComponent<UI::HorizontalLayoutGroup>("engine.UI.HorizontalLayoutGroup",
+                                                   "engine.UI.HorizontalOrVerticalLayoutGroup");
+}
+
+UI::RectOffset JsonValue<UI::RectOffset>::Read(const base::Json& j) {
+    UI::RectOffset p;
+    if (j.is_array()) {
+        if (j.size() != 4) detail::ThrowJsonKind("[left, right, top, bottom]", j);
+        p.left = JsonValue<int>::Read(j[0]);
+        p.right = JsonValue<int>::Read(j[1]);
+        p.top = JsonValue<int>::Read(j[2]);
+        p.bottom = JsonValue<int>::Read(j[3]);
+        return p;
+    }
+    if (!j.is_object()) detail::ThrowJsonKind("[left, right, top, bottom]", j);
+    if (j.contains("left")) p.left = JsonValue<int>::Read(j["left"]);
+    if (j.contains("right")) p.right = JsonValue<int>::Read(j["right"]);
+    if (j.contains("top")) p.top = JsonValue<int>::Read(j["top"]);
+    if (j.contains("bottom")) p.bottom = JsonValue<int>::Read(j["bottom"]);
+    return p;
+}
+
+base::Json JsonValue<UI::RectOffset>::Write(const UI::RectOffset& p) { return {p.left, p.right, p.top, p.bottom}; }
 
 }  // namespace engine

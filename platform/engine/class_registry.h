@@ -24,6 +24,9 @@
 namespace engine {
 
 class GameObject;
+namespace UI {
+struct RectOffset;
+}
 
 // Conversions between field values and JSON. Vectors, quaternions, colours and
 // rects read arrays ([x, y, z]) or objects ({"x":..}); they write arrays.
@@ -69,6 +72,7 @@ QORV_ENGINE_JSON_VALUE(Vector4)
 QORV_ENGINE_JSON_VALUE(Quaternion)
 QORV_ENGINE_JSON_VALUE(Color)
 QORV_ENGINE_JSON_VALUE(Rect)
+QORV_ENGINE_JSON_VALUE(UI::RectOffset)
 #undef QORV_ENGINE_JSON_VALUE
 template <class V>
 struct JsonValue<std::vector<V>> {
@@ -83,6 +87,49 @@ struct JsonValue<std::vector<V>> {
 namespace detail {
 [[noreturn]] void ThrowJsonKind(const char* expected, const base::Json& got);
 }
+
+// Fields holding engine objects (Ref<T>) read and write them through the
+// innermost ObjectRefScope of this thread. The scene builder opens one that
+// resolves references inside the file being built:
+//     {"ref": "Child/Path", "component": "engine.UI.ScrollRect"}
+// (the scene builder in scene.cpp says where paths start); Instantiate opens one
+// that names the original's objects so the copy's fields point into the copy.
+// Outside any scope a reference writes as {"instanceID": n} and reading one is
+// a base::FormatException. A scope lives on the stack of the code that opened
+// it and must be closed (destroyed) in reverse order.
+class ObjectRefScope {
+public:
+    ObjectRefScope();
+    virtual ~ObjectRefScope();
+    ObjectRefScope(const ObjectRefScope&) = delete;
+    ObjectRefScope& operator=(const ObjectRefScope&) = delete;
+
+    // Null JSON gives null; unknown forms go to the enclosing scope.
+    virtual Object* Resolve(const base::Json& ref);
+    virtual base::Json Describe(Object* o);
+
+protected:
+    ObjectRefScope* previous() const { return previous_; }
+
+private:
+    ObjectRefScope* previous_;
+};
+
+namespace detail {
+Object* ResolveObjectRef(const base::Json& ref);
+base::Json DescribeObjectRef(Object* o);
+// The first live component of `go` whose registered class (or a base of it)
+// is `className`; null if none.
+Component* FindComponentByClass(GameObject& go, std::string_view className);
+}  // namespace detail
+
+// A reference to an engine object. A scene object given where a component
+// type is expected stands for its first component of that type.
+template <class T>
+struct JsonValue<Ref<T>> {
+    static Ref<T> Read(const base::Json& j);
+    static base::Json Write(const Ref<T>& v) { return detail::DescribeObjectRef(v.get()); }
+};
 
 template <class V>
 V JsonValue<V, std::enable_if_t<std::is_integral_v<V> && !std::is_same_v<V, bool>>>::Read(const base::Json& j) {
@@ -204,6 +251,10 @@ public:
     // loader uses), by name for Json.
     void SetFields(Object& obj, const ClassInfo& info, const base::Json& fields) const;
     void SetFields(Object& obj, const ClassInfo& info, const base::OrderedJson& fields) const;
+    // As above; a field for which `take(name, value)` returns true is checked
+    // (it must exist and be writable) but left to the caller.
+    using FieldTaker = std::function<bool(const std::string& name, const base::OrderedJson& value)>;
+    void SetFields(Object& obj, const ClassInfo& info, const base::OrderedJson& fields, const FieldTaker& take) const;
 
 private:
     std::map<std::string, std::unique_ptr<ClassInfo>, std::less<>> byName_;
@@ -213,12 +264,28 @@ private:
 // Registers the engine's own components (engine.Transform, engine.RectTransform,
 // engine.UI.Text, engine.UI.Slider, ...). Called by every Player; idempotent.
 void RegisterEngineClasses();
+// The scroll view, scrollbar and layout components (part of the above).
+void RegisterLayoutAndScrollClasses(ClassRegistry& r);
 
 }  // namespace engine
 
 #include "platform/engine/game_object.h"
 
 namespace engine {
+
+template <class T>
+Ref<T> JsonValue<Ref<T>>::Read(const base::Json& j) {
+    if (j.is_null()) return {};
+    Object* o = detail::ResolveObjectRef(j);
+    if (!o) return {};
+    if (T* p = dynamic_cast<T*>(o)) return p;
+    if constexpr (std::is_base_of_v<Component, T>) {
+        if (auto* go = dynamic_cast<GameObject*>(o))
+            if (T* c = go->GetComponent<T>()) return c;
+    }
+    throw base::FormatException(std::string("the referenced object '") + o->name() + "' is not a " +
+                                typeid(T).name());
+}
 
 template <class T>
 ClassInfo& ClassRegistry::RegisterComponent(std::string fullName, std::string baseFullName) {

@@ -8,6 +8,16 @@
 
 namespace engine {
 
+const StepCalls& VirtualStepCalls() {
+    static const StepCalls calls = {{
+        [](Component* c) { c->FixedUpdate(); },
+        [](Component* c) { c->Update(); },
+        [](Component* c) { c->LateUpdate(); },
+        [](Component* c) { c->OnGUI(); },
+    }};
+    return calls;
+}
+
 Component::Component() = default;
 Component::~Component() = default;
 

@@ -26,7 +26,8 @@ class Collider;
 struct Collision;
 
 // Which per-frame callbacks a component class overrides; the player keeps a
-// list per callback so idle classes cost nothing.
+// list per callback of the components that get it now, so idle classes (and
+// disabled components) cost nothing.
 enum CallbackBits : uint32_t {
     kCallFixedUpdate = 1u << 0,
     kCallUpdate = 1u << 1,
@@ -35,6 +36,19 @@ enum CallbackBits : uint32_t {
     kCallAll = 0xFu,
 };
 inline constexpr int kCallbackListCount = 4;
+// The player's list of each callback, in the order of the bits above.
+enum CallbackList : int { kFixedUpdateList = 0, kUpdateList = 1, kLateUpdateList = 2, kOnGUIList = 3 };
+
+class Component;
+// How the player calls one per-frame callback of a component: in the order
+// of CallbackBits. A class added with AddComponent<T> gets direct calls of
+// T's own overrides (the object is exactly a T); others get virtual calls.
+using StepCall = void (*)(Component*);
+struct StepCalls {
+    StepCall calls[kCallbackListCount] = {};
+};
+// Virtual calls of all four (filtered by the component's mask).
+const StepCalls& VirtualStepCalls();
 
 class Component : public Object {
 public:
@@ -85,6 +99,7 @@ public:
     bool awoken() const { return awoken_; }
     bool started() const { return started_; }
     uint32_t callbackMask() const { return mask_; }
+    const StepCalls* stepCalls() const { return stepCalls_; }
     // Gets the per-frame callbacks (enabled, active, started).
     bool tick() const { return tick_; }
 
@@ -102,7 +117,9 @@ private:
 
     GameObject* go_ = nullptr;
     uint32_t mask_ = 0;
-    int32_t slots_[kCallbackListCount] = {-1, -1, -1, -1};
+    const StepCalls* stepCalls_ = nullptr;
+    uint64_t listOrder_ = 0;  // place in the player's step lists (order of adding)
+    bool listed_ = false;     // in the player's bookkeeping (added, not yet destroyed)
     bool awoken_ = false;
     bool started_ = false;
     bool startQueued_ = false;
@@ -180,6 +197,25 @@ constexpr uint32_t CallbackMaskOf() {
     if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) m |= kCallLateUpdate;
     if constexpr (!std::is_same_v<decltype(&T::OnGUI), void (Component::*)()>) m |= kCallOnGUI;
     return m;
+}
+
+// Direct calls of the per-frame callbacks T overrides (null for the others).
+template <class T>
+const StepCalls& StepCallsOf() {
+    static constexpr uint32_t m = CallbackMaskOf<T>();
+    static const StepCalls calls = [] {
+        StepCalls s;
+        if constexpr ((m & kCallFixedUpdate) != 0)
+            s.calls[kFixedUpdateList] = [](Component* c) { static_cast<T*>(c)->T::FixedUpdate(); };
+        if constexpr ((m & kCallUpdate) != 0)
+            s.calls[kUpdateList] = [](Component* c) { static_cast<T*>(c)->T::Update(); };
+        if constexpr ((m & kCallLateUpdate) != 0)
+            s.calls[kLateUpdateList] = [](Component* c) { static_cast<T*>(c)->T::LateUpdate(); };
+        if constexpr ((m & kCallOnGUI) != 0)
+            s.calls[kOnGUIList] = [](Component* c) { static_cast<T*>(c)->T::OnGUI(); };
+        return s;
+    }();
+    return calls;
 }
 
 }  // namespace engine

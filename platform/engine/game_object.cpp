@@ -30,7 +30,8 @@ Component* GameObject::AddComponent(std::string_view className) {
     return info->addComponent(*this);
 }
 
-Component* GameObject::AddComponentInstance(std::unique_ptr<Component> component, uint32_t mask) {
+Component* GameObject::AddComponentInstance(std::unique_ptr<Component> component, uint32_t mask,
+                                            const StepCalls* calls) {
     if (!component) return nullptr;
     if (!IsAlive() || destroying_) {
         Debug::LogError("Can't add component to '" + name() + "': the object is being destroyed.");
@@ -39,6 +40,7 @@ Component* GameObject::AddComponentInstance(std::unique_ptr<Component> component
     Component* raw = component.get();
     raw->go_ = this;
     raw->mask_ = mask & kCallAll;
+    raw->stepCalls_ = calls ? calls : &VirtualStepCalls();
     raw->Object::set_name(name());
     components_.push_back(std::move(component));
     Player& p = Player::Current();

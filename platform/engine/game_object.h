@@ -35,7 +35,10 @@ public:
     // By full registered class name (ClassRegistry); nullptr if unknown.
     Component* AddComponent(std::string_view className);
     // Takes a component made elsewhere (class registry, script runtime).
-    Component* AddComponentInstance(std::unique_ptr<Component> component, uint32_t callbackMask = kCallAll);
+    // `calls` (when given) are the direct calls of its class's per-frame
+    // callbacks; without them the player calls the masked ones virtually.
+    Component* AddComponentInstance(std::unique_ptr<Component> component, uint32_t callbackMask = kCallAll,
+                                    const StepCalls* calls = nullptr);
 
     template <class T> T* GetComponent() const;
     // By full registered class name or short type name.
@@ -121,7 +124,7 @@ T* GameObject::AddComponent() {
     } else {
         auto c = std::make_unique<T>();
         T* p = c.get();
-        return AddComponentInstance(std::move(c), CallbackMaskOf<T>()) ? p : nullptr;
+        return AddComponentInstance(std::move(c), CallbackMaskOf<T>(), &StepCallsOf<T>()) ? p : nullptr;
     }
 }
 

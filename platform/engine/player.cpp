@@ -5,12 +5,14 @@
 
 #include "platform/base/errors.h"
 #include "platform/engine/async_operation.h"
+#include "platform/engine/audio/audio_source.h"
 #include "platform/engine/class_registry.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
 #include "platform/engine/main_thread.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/transform.h"
+#include "platform/engine/ui/event_system.h"
 
 namespace engine {
 
@@ -119,29 +121,67 @@ std::vector<GameObject*> Player::AllGameObjects() const {
 
 size_t Player::gameObjectCount() const { return liveObjects_; }
 
+namespace {
+bool HasStep(const Component* c, int list) {
+    return (c->callbackMask() & (1u << list)) && c->stepCalls() && c->stepCalls()->calls[list];
+}
+}  // namespace
+
 void Player::ListComponent(Component* c) {
-    for (int i = 0; i < kCallbackListCount; ++i) {
-        if (c->mask_ & (1u << i)) {
-            c->slots_[i] = static_cast<int32_t>(lists_[static_cast<size_t>(i)].size());
-            lists_[static_cast<size_t>(i)].push_back({c, c->tick_});
-        }
-    }
+    c->listed_ = true;
+    c->listOrder_ = ++lastListOrder_;
+    if (!c->tick_) return;
+    for (int i = 0; i < kCallbackListCount; ++i)
+        if (HasStep(c, i)) EnterStep(i, c);
 }
 
 void Player::UnlistComponent(Component* c) {
+    SetTick(c, false);
+    c->listed_ = false;
+}
+
+// The lists change only here: a component enters the list of each of its
+// class's steps when it starts ticking and leaves them when it stops.
+void Player::SetTick(Component* c, bool tick) {
+    const bool was = c->tick_;
+    c->tick_ = tick;
+    if (!c->listed_ || was == tick) return;
     for (int i = 0; i < kCallbackListCount; ++i) {
-        if (c->slots_[i] >= 0) {
-            lists_[static_cast<size_t>(i)][static_cast<size_t>(c->slots_[i])] = {nullptr, false};
-            c->slots_[i] = -1;
-            listsDirty_ = true;
-        }
+        if (!HasStep(c, i)) continue;
+        if (tick)
+            EnterStep(i, c);
+        else
+            LeaveStep(i, c);
     }
 }
 
-void Player::SetTick(Component* c, bool tick) {
-    c->tick_ = tick;
-    for (int i = 0; i < kCallbackListCount; ++i)
-        if (c->slots_[i] >= 0) lists_[static_cast<size_t>(i)][static_cast<size_t>(c->slots_[i])].tick = tick;
+namespace {
+template <class V>
+auto FindOrder(V& v, uint64_t order) {
+    return std::lower_bound(v.begin(), v.end(), order, [](const auto& e, uint64_t o) { return e.order < o; });
+}
+}  // namespace
+
+void Player::EnterStep(int list, Component* c) {
+    StepList& s = steps_[static_cast<size_t>(list)];
+    auto it = FindOrder(s.entries, c->listOrder_);
+    const StepCall call = c->stepCalls_->calls[list];
+    if (it != s.entries.end() && it->order == c->listOrder_) {  // its own hole
+        it->c = c;
+        it->call = call;
+        return;
+    }
+    s.entries.insert(it, StepEntry{call, c, c->listOrder_});
+    ++s.inserts;
+}
+
+void Player::LeaveStep(int list, Component* c) {
+    StepList& s = steps_[static_cast<size_t>(list)];
+    auto it = FindOrder(s.entries, c->listOrder_);
+    if (it == s.entries.end() || it->order != c->listOrder_) return;
+    it->c = nullptr;
+    it->call = nullptr;
+    listsDirty_ = true;
 }
 
 void Player::QueueStart(Component* c) {
@@ -367,15 +407,9 @@ void Player::FreeGraveyard() {
 
 void Player::Compact() {
     if (listsDirty_) {
-        for (int i = 0; i < kCallbackListCount; ++i) {
-            auto& v = lists_[static_cast<size_t>(i)];
-            size_t w = 0;
-            for (size_t r = 0; r < v.size(); ++r)
-                if (v[r].c) {
-                    v[r].c->slots_[i] = static_cast<int32_t>(w);
-                    v[w++] = v[r];
-                }
-            v.resize(w);
+        for (StepList& s : steps_) {
+            auto& v = s.entries;
+            v.erase(std::remove_if(v.begin(), v.end(), [](const StepEntry& e) { return !e.call; }), v.end());
         }
         size_t w = 0;
         for (size_t r = 0; r < objects_.size(); ++r)
@@ -431,25 +465,37 @@ void Player::RunHandlers(FrameStep step) {
 
 namespace {
 constexpr int kMaxFixedStepsPerFrame = 1000;
+}  // namespace
 
-template <class V, class F>
-inline void RunList(V& v, F call) {
-    // Index loop: the list may grow while it runs (new components are not
-    // started yet, so they are skipped this frame).
-    for (size_t i = 0; i < v.size(); ++i) {
-        if (v[i].tick) {
-            Component* c = v[i].c;
-            try {
-                call(c);
-            } catch (const std::exception& e) {
-                Debug::LogException(e);
-            } catch (...) {
-                Debug::Write(LogType::Exception, "Exception: unknown exception");
-            }
+// A walk over a list that may change under it (see StepList). Holes and
+// refilled holes need nothing; after an insert (rare) the walk finds the
+// entry it was at again by its order, so one that entered before it waits
+// for the next walk and one that entered after it is called in this one.
+void Player::RunStep(int list) {
+    StepList& s = steps_[static_cast<size_t>(list)];
+    const StepEntry* data = s.entries.data();
+    size_t n = s.entries.size();
+    uint64_t inserts = s.inserts;
+    for (size_t i = 0; i < n; ++i) {
+        const StepCall call = data[i].call;
+        if (!call) continue;
+        // Read before the call: an insert may move the array.
+        const uint64_t at = data[i].order;
+        try {
+            call(data[i].c);
+        } catch (const std::exception& ex) {
+            Debug::LogException(ex);
+        } catch (...) {
+            Debug::Write(LogType::Exception, "Exception: unknown exception");
+        }
+        if (s.inserts != inserts) {
+            inserts = s.inserts;
+            data = s.entries.data();
+            n = s.entries.size();
+            i = static_cast<size_t>(FindOrder(s.entries, at) - s.entries.begin());
         }
     }
 }
-}  // namespace
 
 void Player::RunStarts() {
     if (pendingStart_.empty()) return;
@@ -475,7 +521,7 @@ void Player::RunFixedSteps() {
         t.fixedAccumulator -= t.fixedDeltaTime;
         t.fixedTime += t.fixedDeltaTime;
         t.inFixedTimeStep = true;
-        RunList(lists_[0], [](Component* c) { c->FixedUpdate(); });
+        RunStep(kFixedUpdateList);
         RunHandlers(FrameStep::FixedSteps);
         scheduler_.RunFixedWaits();
         t.inFixedTimeStep = false;
@@ -632,12 +678,14 @@ void Player::Frame(double dt) {
 
     // 4. input
     step_ = FrameStep::Input;
+    Guard([] { UI::EventSystem::RunInputStep(); });  // injected input, then the event system's dispatch
     RunHandlers(FrameStep::Input);
 
     // 5. Update
     step_ = FrameStep::Update;
-    RunList(lists_[1], [](Component* c) { c->Update(); });
+    RunStep(kUpdateList);
     RunHandlers(FrameStep::Update);
+    Guard([&] { AudioSystem::Advance(t.unscaledDeltaTime); });  // sound and microphones follow the unscaled frame time
 
     // 6. routines, then invokes
     step_ = FrameStep::Routines;
@@ -656,13 +704,13 @@ void Player::Frame(double dt) {
 
     // 9. LateUpdate
     step_ = FrameStep::LateUpdate;
-    RunList(lists_[2], [](Component* c) { c->LateUpdate(); });
+    RunStep(kLateUpdateList);
     RunHandlers(FrameStep::LateUpdate);
 
     // 10. UI rebuild, visibility, OnGUI
     step_ = FrameStep::UIRebuild;
     RunHandlers(FrameStep::UIRebuild);
-    RunList(lists_[3], [](Component* c) { c->OnGUI(); });
+    RunStep(kOnGUIList);
 
     // 11. end of frame
     step_ = FrameStep::EndOfFrame;

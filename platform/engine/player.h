@@ -213,7 +213,7 @@ private:
     void SetTick(Component* c, bool tick);
 
     void RunHandlers(FrameStep step);
-    void RunCallbackList(int list, void (Component::*fn)());
+    void RunStep(int list);
     void RunStarts();
     void RunFixedSteps();
     void RunInvokes();
@@ -236,11 +236,24 @@ private:
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     size_t liveObjects_ = 0;
-    struct ListEntry {
+    // Per step (FixedUpdate, Update, LateUpdate, OnGUI): the components that
+    // get it now (enabled, active, started, and of a class that has it), in
+    // the order they were added. A component that starts ticking during a
+    // walk is called in it when it sits after the one being called; one that
+    // stops leaves a hole (call null) that Compact drops at the frame's end.
+    struct StepEntry {
+        StepCall call;
         Component* c;
-        bool tick;  // mirrors c->tick_, kept here so idle loops touch only this array and the vtable
+        uint64_t order;
     };
-    std::array<std::vector<ListEntry>, kCallbackListCount> lists_;
+    struct StepList {
+        std::vector<StepEntry> entries;
+        uint64_t inserts = 0;  // bumped by every insert: a walk finds its place again
+    };
+    void EnterStep(int list, Component* c);
+    void LeaveStep(int list, Component* c);
+    std::array<StepList, kCallbackListCount> steps_;
+    uint64_t lastListOrder_ = 0;
     bool listsDirty_ = false;
     std::vector<Ref<Component>> pendingStart_;
     std::vector<Ref<Object>> destroyQueue_;

@@ -4,6 +4,17 @@
 
 #include <chrono>
 #include <cstdio>
+#include <map>
+#include <memory>
+#include <utility>
+
+#include "platform/base/file.h"
+#include "platform/base/path.h"
+#include "platform/engine/application.h"
+#include "platform/engine/bundle_file.h"
+#include "platform/engine/log.h"
+#include "platform/engine/texture2d.h"
+#include "platform/engine/ui/image.h"
 
 namespace engine {
 
@@ -30,12 +41,114 @@ ScriptHeap::Collector& HeapCollector() {
 }
 }  // namespace
 
+namespace {
+
+struct Store {
+    std::string root;  // empty: the application's
+    std::map<std::pair<std::string, int>, Ref<Object>> cache;
+    std::vector<std::unique_ptr<Object>> owned;
+};
+Store& TheStore() {
+    static Store s;
+    return s;
+}
+
+char Fold(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (Fold(a[i]) != Fold(b[i])) return false;
+    return true;
+}
+bool IsImage(std::string_view ext) { return SameIgnoringCase(ext, ".png"); }
+
+// The file of `stem` in `dir` that fits `type`; empty when none does.
+std::string FindFile(const std::string& dir, std::string_view stem, ResourceType type) {
+    if (!base::file::DirectoryExists(dir)) return {};
+    for (const std::string& full : base::file::ListFiles(dir)) {
+        std::string_view name = std::string_view(full).substr(full.rfind('/') + 1);
+        size_t dot = name.rfind('.');
+        std::string_view s = dot == std::string_view::npos ? name : name.substr(0, dot);
+        std::string_view ext = dot == std::string_view::npos ? std::string_view{} : name.substr(dot);
+        if (!SameIgnoringCase(s, stem)) continue;
+        bool image = IsImage(ext);
+        if (type == ResourceType::Any || ((type == ResourceType::Sprite || type == ResourceType::Texture) == image))
+            return full;
+    }
+    return {};
+}
+
+// Null when the bytes are not that kind of asset. Textures keep themselves
+// (Texture2D::Create); the store owns the rest.
+Object* Make(Store& s, const std::string& file, std::string assetPath, ResourceType type) {
+    std::vector<uint8_t> bytes = base::file::ReadAllBytes(file);
+    const std::string ext = base::path::GetFileName(file).substr(base::path::GetFileNameWithoutExtension(file).size());
+    if (type == ResourceType::Any) type = IsImage(ext) ? ResourceType::Texture : ResourceType::Text;
+    std::unique_ptr<Object> made;
+    switch (type) {
+        case ResourceType::Texture: {
+            Texture2D* t = Texture2D::Create(1, 1);
+            if (!t->LoadImage(bytes)) {
+                DestroyImmediate(t);
+                return nullptr;
+            }
+            t->set_name(base::path::GetFileNameWithoutExtension(file));
+            return t;
+        }
+        case ResourceType::Sprite: made = Sprite::FromImage(std::move(assetPath), std::move(bytes)); break;
+        default: made = std::make_unique<TextAsset>(std::move(assetPath), std::move(bytes)); break;
+    }
+    if (!made) return nullptr;
+    std::erase_if(s.owned, [](const auto& o) { return !o->IsAlive(); });
+    s.owned.push_back(std::move(made));
+    return s.owned.back().get();
+}
+
+}  // namespace
+
+void Resources::SetRoot(std::string root) { TheStore().root = std::move(root); }
+std::string Resources::root() {
+    const Store& s = TheStore();
+    return s.root.empty() ? Application::dataPath() + "/Resources" : s.root;
+}
+
+Object* Resources::Load(std::string_view path, ResourceType type) {
+    Store& s = TheStore();
+    const std::string key(path);
+    auto hit = s.cache.find({key, static_cast<int>(type)});
+    if (hit != s.cache.end() && hit->second) return hit->second.get();
+
+    std::string where;
+    try {
+        where = base::SafeJoin(root(), path);
+    } catch (const std::exception&) {
+        return nullptr;  // names leaving the store find nothing
+    }
+    size_t slash = where.rfind('/');
+    std::string file = FindFile(where.substr(0, slash), std::string_view(where).substr(slash + 1), type);
+    if (file.empty()) return nullptr;
+    Object* made = nullptr;
+    try {
+        made = Make(s, file, key, type);
+        if (!made) Debug::LogWarning("Resources.Load " + key + ": " + base::path::GetFileName(file) + " is not a readable image");
+    } catch (const std::exception& e) {
+        Debug::LogWarning("Resources.Load " + key + ": " + e.what());
+    }
+    if (made) s.cache[{key, static_cast<int>(type)}] = made;
+    return made;
+}
+
 void Resources::UnloadUnusedAssets() {
     ++UnloadCalls();
     detail_instantiate::ReleaseDeadCopies();
 }
 int Resources::unloadUnusedAssetsCount() { return UnloadCalls(); }
-void Resources::ResetForTests() { UnloadCalls() = 0; }
+void Resources::ResetForTests() {
+    UnloadCalls() = 0;
+    Store& s = TheStore();
+    for (auto& [k, r] : s.cache) DestroyImmediate(r.get());
+    s = Store{};
+}
 
 int64_t Profiler::GetTotalReservedMemoryLong() {
     if (ReservedOverride()) return *ReservedOverride();

@@ -3,10 +3,34 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
+#include <string_view>
 
 namespace engine {
 
+class Object;
+
+// What Resources::Load makes of a file.
+enum class ResourceType : int {
+    Any = 0,      // by extension: images as textures, everything else as text
+    Sprite = 1,   // .png, a sprite over the whole image (owning its texture)
+    Texture = 2,  // .png
+    Text = 3,     // any other file, as a TextAsset
+};
+
 struct Resources {
+    // The built-in store: files under root() (by default the application's
+    // data path + "/Resources"), named by their path without the extension
+    // ("ui/icon" finds "ui/icon.png"; the file name compares ignoring ASCII
+    // case). Loaded objects stay cached by path and type until destroyed;
+    // the store owns them. Null when nothing fits or the file cannot be
+    // read as that type (logged as a warning); a path that leaves the root
+    // (absolute, "..") finds nothing.
+    static Object* Load(std::string_view path, ResourceType type = ResourceType::Any);
+    // Empty: back to the default root.
+    static void SetRoot(std::string root);
+    static std::string root();
+
     // Releases assets nothing uses any more: copies made by Instantiate that
     // have been destroyed.
     static void UnloadUnusedAssets();

@@ -154,6 +154,112 @@ struct SceneBuilder {
     Player& player;
     std::string_view file;
 
+    // Object references wait until the whole file is built: they may name
+    // objects that come later in it.
+    struct PendingRef {
+        Ref<Component> component;
+        const ClassInfo* info;
+        std::string field, path, type;
+        base::Json value;
+    };
+    std::vector<PendingRef> pendingRefs;
+
+    static bool IsRef(const base::OrderedJson& v) { return v.is_object() && v.contains("ref"); }
+
+    // Sets the fields; the references are kept for ResolveRefs.
+    void SetFields(Component* comp, const ClassInfo* info, const base::OrderedJson& fields, const std::string& path,
+                   const std::string& type) {
+        ClassRegistry::Instance().SetFields(
+            *comp, *info, fields, [&](const std::string& name, const base::OrderedJson& value) {
+                if (!IsRef(value)) return false;
+                pendingRefs.push_back({comp, info, name, path, type, base::ToJson(value, kMaxValueDepth)});
+                return true;
+            });
+    }
+
+    // Resolves {"ref": ...} against the objects built from this file. `tops`
+    // is the file's top level: one object for a prefab (paths start below it,
+    // "" is the object itself), the roots for a scene (the first name or index
+    // picks the root). "ref" is a path of names or a list of child indices;
+    // "component" (optional) names the registered class of a component on
+    // that object. Other forms go to the enclosing scope.
+    class RefScope : public ObjectRefScope {
+    public:
+        RefScope(std::vector<GameObject*> tops, bool single) : tops_(std::move(tops)), single_(single) {}
+        Object* Resolve(const base::Json& ref) override {
+            if (!ref.is_object() || !ref.contains("ref")) return ObjectRefScope::Resolve(ref);
+            GameObject* go = Find(ref["ref"]);
+            if (!go) throw base::FormatException("no object at " + ref["ref"].dump());
+            auto comp = ref.find("component");
+            if (comp == ref.end() || comp->is_null()) return go;
+            if (!comp->is_string()) throw base::FormatException("'component' must be a class name");
+            Component* c = detail::FindComponentByClass(*go, comp->get<std::string>());
+            if (!c) throw base::FormatException("no component '" + comp->get<std::string>() + "' on " + ref["ref"].dump());
+            return c;
+        }
+
+    private:
+        GameObject* Find(const base::Json& at) const {
+            if (at.is_string()) {
+                std::string path = at.get<std::string>();
+                GameObject* top = single_ && !tops_.empty() ? tops_[0] : nullptr;
+                if (!single_) {
+                    const size_t slash = path.find('/');
+                    const std::string first = path.substr(0, slash);
+                    path = slash == std::string::npos ? "" : path.substr(slash + 1);
+                    for (GameObject* g : tops_)
+                        if (g->IsAlive() && g->name() == first) {
+                            top = g;
+                            break;
+                        }
+                }
+                if (!top || !top->IsAlive()) return nullptr;
+                if (path.empty()) return top;
+                Transform* t = top->transform()->Find(path);
+                return t ? t->gameObject() : nullptr;
+            }
+            if (at.is_array()) {
+                Transform* t = nullptr;
+                size_t i = 0;
+                if (single_) {
+                    if (tops_.empty()) return nullptr;
+                    t = tops_[0]->transform();
+                } else {
+                    if (at.empty() || !at[0].is_number_integer()) return nullptr;
+                    const auto r = at[0].get<int64_t>();
+                    if (r < 0 || r >= static_cast<int64_t>(tops_.size())) return nullptr;
+                    t = tops_[static_cast<size_t>(r)]->transform();
+                    i = 1;
+                }
+                for (; i < at.size(); ++i) {
+                    if (!at[i].is_number_integer()) return nullptr;
+                    const auto k = at[i].get<int64_t>();
+                    if (k < 0 || k >= t->childCount()) return nullptr;
+                    t = t->GetChild(static_cast<int>(k));
+                }
+                return t->gameObject();
+            }
+            throw base::FormatException("'ref' must be a path or a list of child indices");
+        }
+        std::vector<GameObject*> tops_;
+        bool single_;
+    };
+
+    void ResolveRefs(std::vector<GameObject*> tops, bool single) {
+        if (pendingRefs.empty()) return;
+        RefScope scope(std::move(tops), single);
+        std::vector<PendingRef> todo = std::move(pendingRefs);
+        for (const PendingRef& r : todo) {
+            Component* c = r.component.get();
+            if (!c) continue;
+            try {
+                r.info->FindField(r.field)->set(*c, r.value);
+            } catch (const std::exception& e) {
+                Fail(file, r.path, "component '" + r.type + "': field '" + r.field + "': " + e.what());
+            }
+        }
+    }
+
     // `depth`: the level of this object, 1 for a root.
     GameObject* Build(const base::OrderedJson& j, Transform* parent, Scene* scene, const std::string& parentPath,
                       size_t index, int depth) {
@@ -231,7 +337,7 @@ struct SceneBuilder {
                 }
                 if (auto f = c.find("fields"); f != c.end()) {
                     try {
-                        reg.SetFields(*comp, *info, *f);
+                        SetFields(comp, info, *f, path, type);
                     } catch (const std::exception& e) {
                         Fail(file, path, "component '" + type + "': " + e.what());
                     }
@@ -258,8 +364,9 @@ GameObject* SceneManager::BuildObject(const base::OrderedJson& object, Transform
     GameObject* top = nullptr;
     size_t before = p.objects_.size();
     try {
-        SceneBuilder b{p, fileName};
+        SceneBuilder b{p, fileName, {}};
         top = b.Build(object, parent, scene, parentPath, 0, depth);
+        b.ResolveRefs({top}, true);
     } catch (...) {
         --p.suppressAwake_;
         // Drop what was made, without callbacks (nothing was awoken).
@@ -328,8 +435,10 @@ Scene* SceneManager::DoLoad(std::string_view text, std::string_view fileName, Lo
                 int& v;
                 ~Dec() { --v; }
             } dec{p.suppressAwake_};
-            SceneBuilder b{p, fileName};
-            for (size_t i = 0; i < objects->size(); ++i) b.Build((*objects)[i], nullptr, scene, "", i, 1);
+            SceneBuilder b{p, fileName, {}};
+            std::vector<GameObject*> roots;
+            for (size_t i = 0; i < objects->size(); ++i) roots.push_back(b.Build((*objects)[i], nullptr, scene, "", i, 1));
+            b.ResolveRefs(std::move(roots), false);
         }
     } catch (...) {
         for (GameObject* g : scene->GetRootGameObjects()) p.DestroyGameObjectNow(g);

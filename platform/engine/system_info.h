@@ -1,5 +1,8 @@
 #pragma once
 // Device facts of the current player (PlayerConfig::system).
+#include <cstdint>
+#include <ctime>
+#include <functional>
 #include <string>
 
 namespace engine {
@@ -20,6 +23,11 @@ struct SystemInfoData {
     int graphicsShaderLevel = 0;
     DeviceType deviceType = DeviceType::Desktop;
     bool supportsVibration = false;
+    // 0..1 as the device reports it; -1: unknown (no battery, or not reported).
+    float batteryLevel = -1;
+    // Seconds since 1970-01-01 UTC, read by LocalTime; empty: the system clock.
+    // The zone rules are the process's (TZ).
+    std::function<int64_t()> localClock;
 };
 
 struct SystemInfo {
@@ -37,6 +45,18 @@ struct SystemInfo {
     static int graphicsShaderLevel();
     static DeviceType deviceType();
     static bool supportsVibration();
+    static float batteryLevel();
+};
+
+// The wall clock in local time, on the current player's localClock.
+struct LocalTime {
+    static int64_t Now();
+    // `t` (seconds since the epoch) broken down in the local zone.
+    static std::tm ToLocal(int64_t t);
+    // Seconds from `t` to the next local midnight, counted by the calendar:
+    // 23 or 25 hours' worth on a day the clocks change. Exactly at midnight:
+    // the whole next day.
+    static int64_t SecondsToNextMidnight(int64_t t);
 };
 
 }  // namespace engine

@@ -31,6 +31,45 @@ bool SizeFits(int64_t w, int64_t h) {
     return w > 0 && h > 0 && w * h * 4 <= std::numeric_limits<int32_t>::max();
 }
 
+// libpng sizes its buffers from the lengths the file claims before it has
+// read the bytes behind them: a few dozen bytes can claim a 2 GB text chunk,
+// or a header whose pixels need gigabytes that the image data could never
+// fill. So the chunk lengths must lie inside the bytes given, and the image
+// data must be able to inflate to the pixels the header declares; anything
+// else could only fail later, after the allocation.
+bool ClaimsFitBytes(std::span<const uint8_t> png) {
+    constexpr size_t kSignatureSize = 8;
+    constexpr size_t kChunkOverhead = 12;  // length, type, CRC
+    // Deflate writes at least one byte for every 1,032 that it inflates to.
+    constexpr uint64_t kMaxInflateRatio = 1032;
+    auto be32 = [&](size_t at) {
+        return uint32_t{png[at]} << 24 | uint32_t{png[at + 1]} << 16 | uint32_t{png[at + 2]} << 8 | png[at + 3];
+    };
+    size_t at = kSignatureSize;
+    uint64_t imageData = 0;
+    uint64_t pixelBytes = 0;  // at least, whatever the filtering and interlacing
+    bool header = false;
+    while (at <= png.size() && png.size() - at >= kChunkOverhead) {
+        const uint64_t length = be32(at);
+        if (length > png.size() - at - kChunkOverhead) return false;
+        const uint8_t* type = png.data() + at + 4;
+        const uint8_t* data = type + 4;
+        if (!header && std::memcmp(type, "IHDR", 4) == 0 && length >= 13) {
+            header = true;
+            const uint64_t pixels = uint64_t{be32(at + 8)} * be32(at + 12);
+            static constexpr uint8_t kChannels[] = {1, 0, 3, 1, 2, 0, 4};  // by colour type
+            const uint64_t bits = uint64_t{data[8]} * (data[9] < std::size(kChannels) ? kChannels[data[9]] : 4);
+            pixelBytes = bits && pixels > UINT64_MAX / bits ? UINT64_MAX : pixels * bits / 8;
+        } else if (std::memcmp(type, "IDAT", 4) == 0) {
+            imageData += length;
+        } else if (std::memcmp(type, "IEND", 4) == 0) {
+            break;
+        }
+        at += kChunkOverhead + length;
+    }
+    return pixelBytes / kMaxInflateRatio <= imageData + 1;
+}
+
 void CheckSize(int w, int h) {
     if (!SizeFits(w, h))
         throw base::ArgumentException("Invalid texture size: " + std::to_string(w) + "x" + std::to_string(h));
@@ -111,7 +150,7 @@ std::vector<uint8_t> Texture2D::EncodeToPNG() const {
 
 bool Texture2D::LoadImage(std::span<const uint8_t> png) {
     CheckAlive();
-    if (png.empty()) return false;
+    if (png.empty() || !ClaimsFitBytes(png)) return false;
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;

@@ -72,7 +72,15 @@ struct StateCore {
     // Entries from C++ into the state still running (see CallScope).
     int callDepth = 0;
     bool closePending = false;
+    // A runtime destroyed inside one of its calls hands its hold here; the
+    // outermost call lets go of it once the state is closed.
+    std::shared_ptr<StateCore> closingHold;
 };
+
+// Deepest nesting of entries from C++ into a state (a script calling itself
+// through a bound function that calls back into it). Each level also holds
+// C++ frames, so the cap stops well before the C stack runs out.
+inline constexpr int kMaxCallDepth = 200;
 
 // Closes the state now (handles test null afterwards).
 void CloseState(StateCore& core);
@@ -81,15 +89,21 @@ void CloseState(StateCore& core);
 // a lookup), results included. A runtime destroyed meanwhile (a script
 // destroying the runtime's owner) leaves its state open: the outermost entry
 // closes it when it ends, so no frame ever runs on a closed state.
+// An entry beyond kMaxCallDepth nested ones throws ScriptException ("stack
+// overflow ...") before it touches the state; bookkeeping entries that run no
+// script code are not counted against the cap.
 class CallScope {
 public:
-    explicit CallScope(std::shared_ptr<StateCore> core);
+    explicit CallScope(StateCore& core);
+    explicit CallScope(const std::shared_ptr<StateCore>& core) : CallScope(*core) {}
+    struct Bookkeeping {};
+    CallScope(StateCore& core, Bookkeeping);
     ~CallScope();
     CallScope(const CallScope&) = delete;
     CallScope& operator=(const CallScope&) = delete;
 
 private:
-    std::shared_ptr<StateCore> core_;
+    StateCore* core_;
 };
 
 StateCore* CoreOf(lua_State* L);

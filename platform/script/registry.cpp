@@ -75,6 +75,34 @@ const PropertyInfo* ClassInfo::FindStaticProperty(std::string_view name) const {
     return it == staticProperties_.end() ? nullptr : &it->second;
 }
 
+const Overload* MethodGroup::OnlyForSlow(int nargs) const {
+    if (onlyBuiltFor != overloads.size() + 1) {
+        int most = 0;
+        for (const Overload& o : overloads) most = std::max(most, o.arity + (o.variadic ? 1 : 0));
+        onlyByCount.assign(static_cast<size_t>(most) + 1, nullptr);
+        for (int n = 0; n <= most; ++n) {
+            const Overload* only = nullptr;
+            int count = 0;
+            for (const Overload& o : overloads)
+                if (Takes(o, n, false) || Takes(o, n, true)) {
+                    only = &o;
+                    ++count;
+                }
+            if (count == 1) onlyByCount[static_cast<size_t>(n)] = only;
+        }
+        onlyBuiltFor = overloads.size() + 1;
+    }
+    if (nargs >= 0 && static_cast<size_t>(nargs) < onlyByCount.size()) return onlyByCount[static_cast<size_t>(nargs)];
+    // Beyond the table only variadic overloads take the arguments.
+    const Overload* only = nullptr;
+    for (const Overload& o : overloads)
+        if (Takes(o, nargs, true)) {
+            if (only) return nullptr;
+            only = &o;
+        }
+    return only;
+}
+
 const Overload* MethodGroup::Pick(std::span<const Value> args) const {
     const int nargs = static_cast<int>(args.size());
     for (bool variadic : {false, true}) {

@@ -54,6 +54,22 @@ struct MethodGroup {
     static bool Takes(const Overload& o, int nargs, bool variadic) {
         return variadic ? o.variadic && nargs >= o.arity : !o.variadic && o.arity == nargs;
     }
+    // The one overload that takes `nargs` arguments (exactly or as trailing
+    // ones), chosen without looking at the types; nullptr when none or
+    // several do. Answers come from a table by count, made on first use and
+    // again whenever overloads were added since.
+    const Overload* OnlyFor(int nargs) const {
+        if (onlyBuiltFor == overloads.size() + 1 && nargs >= 0 && static_cast<size_t>(nargs) < onlyByCount.size())
+            return onlyByCount[static_cast<size_t>(nargs)];
+        return OnlyForSlow(nargs);
+    }
+
+    // The table of OnlyFor (internal).
+    mutable std::vector<const Overload*> onlyByCount;
+    mutable size_t onlyBuiltFor = 0;  // overloads.size() + 1 when built
+
+private:
+    const Overload* OnlyForSlow(int nargs) const;
 };
 
 struct PropertyInfo {

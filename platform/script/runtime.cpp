@@ -49,6 +49,9 @@ local function kind64(v) if istype(i64, v) then return 1 elseif istype(u64, v) t
 local function missing(classname, k)
   error("field or property '" .. tostring(k) .. "' does not exist in " .. classname, 3)
 end
+-- The instance index looks the class's method table (its bases' methods
+-- flattened in) up first, so a method call costs one table lookup in the
+-- compiled trace; properties and the unknown-member error come only after.
 local function make_index(methods, getters, setters, classname)
   local function index(obj, k)
     local m = methods[k]
@@ -108,6 +111,13 @@ int Traceback(lua_State* L) {
     lua_pop(L, 1);
     lua_settop(L, 1);
     return 1;
+}
+
+inline Box* BoxAt(lua_State* L, int idx) {
+    // Light userdata has no length: lua_objlen gives 0 and it is refused.
+    auto* b = static_cast<Box*>(lua_touserdata(L, idx));
+    if (!b || lua_objlen(L, idx) < sizeof(Box)) return nullptr;
+    return b->magic == kBoxMagic ? b : nullptr;
 }
 
 // ----- metamethods shared by all bound classes -----
@@ -211,39 +221,56 @@ private:
     int top_;
 };
 
+// The hot path of every bound call: the overload comes from the group's
+// table by argument count (types are matched only where several overloads
+// take that many), and a live self of exactly the member's class needs no
+// further checks.
 __attribute__((noinline)) int RunMethod(lua_State* L) {
     auto* g = static_cast<const MethodGroup*>(lua_touserdata(L, lua_upvalueindex(1)));
     try {
-        int first = g->isStatic ? 1 : 2;
-        int nargs = lua_gettop(L) - first + 1;
+        const int first = g->isStatic ? 1 : 2;
+        const int nargs = lua_gettop(L) - first + 1;
         if (nargs < 0) throw BindError(g->owner->fullName() + ":" + g->name + " needs an object: call it with ':'");
-        const Overload* o = PickLua(L, *g, first, nargs);
+        const Overload* o = g->OnlyFor(nargs);
+        if (!o) o = PickLua(L, *g, first, nargs);
         if (!o)
             throw BindError("no overload of " + g->owner->fullName() + "." + g->name + " takes " +
                             std::to_string(nargs) + " arguments of these types");
         const ObjectHandle* parent = nullptr;
-        void* self = g->isStatic ? nullptr : ResolveSelf(L, 1, g->owner, &parent);
+        void* self = nullptr;
+        if (!g->isStatic) {
+            Box* b = BoxAt(L, 1);
+            if (b && b->h.cls == g->owner && b->h.IsAlive()) {
+                self = b->h.ptr;
+                parent = &b->h;
+            } else {
+                self = ResolveSelf(L, 1, g->owner, &parent);
+            }
+        }
         return o->callLua(L, *o, self, parent, first);
     } catch (const std::exception& e) {
         return PushFailure(L, e);
     }
 }
 
-// upvalue 1: PropertyInfo*, upvalue 2: 0 get / 1 set
+// upvalue 1: PropertyInfo*. The accessors are reached only through the
+// class's own index functions, which pass exactly the object (instance
+// members) and the value (setters); extra arguments would be ignored.
+template <bool kSet>
 __attribute__((noinline)) int RunProperty(lua_State* L) {
     auto* p = static_cast<const PropertyInfo*>(lua_touserdata(L, lua_upvalueindex(1)));
-    bool set = lua_toboolean(L, lua_upvalueindex(2));
     try {
-        const Overload& o = set ? *p->set : *p->get;
-        if (p->isStatic) {
-            if (set) lua_settop(L, 1);
-            else lua_settop(L, 0);
-            return o.callLua(L, o, nullptr, nullptr, 1);
-        }
+        const Overload& o = kSet ? *p->set : *p->get;
+        if (p->isStatic) return o.callLua(L, o, nullptr, nullptr, 1);
         const ObjectHandle* parent = nullptr;
-        void* self = ResolveSelf(L, 1, p->owner, &parent);
-        if (set) lua_settop(L, 2);
-        else lua_settop(L, 1);
+        void* self = nullptr;
+        Box* b = BoxAt(L, 1);
+        if (b && b->h.cls == p->owner && b->h.IsAlive()) {
+            self = b->h.ptr;
+            parent = &b->h;
+        } else {
+            self = ResolveSelf(L, 1, p->owner, &parent);
+        }
         return o.callLua(L, o, self, parent, 2);
     } catch (const std::exception& e) {
         return PushFailure(L, e);
@@ -256,8 +283,7 @@ void PushMethod(lua_State* L, const MethodGroup* g) {
 }
 void PushAccessor(lua_State* L, const PropertyInfo* p, bool set) {
     lua_pushlightuserdata(L, const_cast<PropertyInfo*>(p));
-    lua_pushboolean(L, set);
-    lua_pushcclosure(L, RaiseOnFailure<RunProperty>, 2);
+    lua_pushcclosure(L, set ? RaiseOnFailure<RunProperty<true>> : RaiseOnFailure<RunProperty<false>>, 1);
 }
 
 // Table at the dotted path, created when missing; pushes it.
@@ -421,11 +447,7 @@ void ArgError(lua_State* L, int idx, const char* expected) {
                     ")");
 }
 
-Box* ToBox(lua_State* L, int idx) {
-    if (lua_type(L, idx) != LUA_TUSERDATA || lua_objlen(L, idx) < sizeof(Box)) return nullptr;
-    auto* b = static_cast<Box*>(lua_touserdata(L, idx));
-    return b->magic == kBoxMagic ? b : nullptr;
-}
+Box* ToBox(lua_State* L, int idx) { return BoxAt(L, idx); }
 
 namespace {
 [[noreturn]] void Destroyed(const Box* b) {
@@ -899,12 +921,20 @@ void CloseState(StateCore& core) {
     lua_close(L);
 }
 
-CallScope::CallScope(std::shared_ptr<StateCore> core) : core_(std::move(core)) {
-    if (core_) ++core_->callDepth;
+CallScope::CallScope(StateCore& core) : core_(&core) {
+    if (core.callDepth >= kMaxCallDepth)
+        throw ScriptException("stack overflow (calls from C++ into scripts nest more than " +
+                              std::to_string(kMaxCallDepth) + " levels deep)");
+    ++core.callDepth;
 }
 
+CallScope::CallScope(StateCore& core, Bookkeeping) : core_(&core) { ++core.callDepth; }
+
 CallScope::~CallScope() {
-    if (core_ && --core_->callDepth == 0 && core_->closePending) CloseState(*core_);
+    if (--core_->callDepth > 0 || !core_->closePending) return;
+    // Last touch of the core: the hold may be all that keeps it.
+    std::shared_ptr<StateCore> hold = std::move(core_->closingHold);
+    CloseState(*core_);
 }
 
 FunctionRef::~FunctionRef() {
@@ -940,11 +970,13 @@ engine::Color Lua<engine::Color>::FromComponents(const float* c) { return {c[0],
 engine::Rect Lua<engine::Rect>::FromComponents(const float* c) { return {c[0], c[1], c[2], c[3]}; }
 
 // ----- ScriptFunction -----
-bool ScriptFunction::IsNull() const {
-    if (!ref_ || ref_->released) return true;
-    auto core = ref_->state.lock();
-    return !core || !core->L;
+StateCore* FunctionRef::Live() const {
+    // Main thread only: a state that has not expired cannot go away meanwhile.
+    if (released || state.expired() || !core->L) return nullptr;
+    return core;
 }
+
+bool ScriptFunction::IsNull() const { return !ref_ || !ref_->Live(); }
 
 void ScriptFunction::Release() {
     if (!ref_ || ref_->released) return;
@@ -976,21 +1008,31 @@ namespace {
 
 // The state of a live handle; a released one (or one outliving its state)
 // throws ScriptException.
-std::shared_ptr<StateCore> LiveCore(const std::shared_ptr<detail::FunctionRef>& ref) {
-    std::shared_ptr<StateCore> core = ref && !ref->released ? ref->state.lock() : nullptr;
-    if (!core || !core->L) throw ScriptException("The script function has been released.");
-    return core;
+StateCore& LiveCore(const std::shared_ptr<detail::FunctionRef>& ref) {
+    StateCore* core = ref ? ref->Live() : nullptr;
+    if (!core) throw ScriptException("The script function has been released.");
+    return *core;
 }
 
-// Calls the function with `args` under the traceback handler. On success the
-// stack holds the handler at top + 1 and the results above it; on a script
-// error the stack is restored and ScriptException carries text and traceback.
-int ProtectedCall(const detail::FunctionRef& ref, std::span<const Value> args, int nresults, StateCore& core) {
+// The stack index of the traceback handler for a call made at `top`: the
+// one the runtime keeps at the bottom of the main stack, unless someone has
+// cleared the stack (then a fresh copy is pushed).
+int CallHandler(lua_State* L, StateCore& core, int top) {
+    if (top >= 1 && lua_tocfunction(L, 1) == Traceback) return 1;
+    PushTraceback(L, &core);
+    return top + 1;
+}
+
+// Calls the function with `args` under the traceback handler. On success
+// the results start at the index returned (everything from top + 1 goes
+// when the call is done); on a script error the stack is restored and
+// ScriptException carries text and traceback.
+int ProtectedCall(const detail::FunctionRef& ref, std::span<const Value> args, int nresults, StateCore& core,
+                  int top) {
     lua_State* L = core.L;
-    int top = lua_gettop(L);
     if (!lua_checkstack(L, static_cast<int>(args.size()) + 4))
         throw ScriptException("Too many arguments for a script call.");
-    PushTraceback(L, &core);
+    const int handler = CallHandler(L, core, top);
     lua_rawgeti(L, LUA_REGISTRYINDEX, ref.ref);
     try {
         for (const Value& v : args) PushValue(L, v);
@@ -999,7 +1041,7 @@ int ProtectedCall(const detail::FunctionRef& ref, std::span<const Value> args, i
         throw;
     }
     core.lastTraceback.clear();
-    if (int status = lua_pcall(L, static_cast<int>(args.size()), nresults, top + 1); status != 0) {
+    if (int status = lua_pcall(L, static_cast<int>(args.size()), nresults, handler); status != 0) {
         size_t n = 0;
         const char* s = lua_tolstring(L, -1, &n);
         std::string msg = s ? std::string(s, n) : std::string("(error object is not a string)");
@@ -1007,26 +1049,28 @@ int ProtectedCall(const detail::FunctionRef& ref, std::span<const Value> args, i
         lua_settop(L, top);
         throw ScriptException(msg, trace);
     }
-    return top;
+    return handler == top + 1 ? top + 2 : top + 1;  // past a handler pushed for this call
 }
 
 }  // namespace
 
 std::vector<Value> ScriptFunction::Invoke(std::span<const Value> args, int maxResults) const {
-    std::shared_ptr<StateCore> core = LiveCore(ref_);
+    StateCore& core = LiveCore(ref_);
     CallScope scope(core);
-    lua_State* L = core->L;
-    int top = ProtectedCall(*ref_, args, maxResults < 0 ? LUA_MULTRET : maxResults, *core);
+    lua_State* L = core.L;
+    const int top = lua_gettop(L);
+    const int first = ProtectedCall(*ref_, args, maxResults < 0 ? LUA_MULTRET : maxResults, core, top);
     KeepTop keep(L, top);
     if (maxResults == 0) return {};
-    return PopResults(L, top + 2);
+    return PopResults(L, first);
 }
 
 Value ScriptFunction::InvokeFirst(std::span<const Value> args) const {
-    std::shared_ptr<StateCore> core = LiveCore(ref_);
+    StateCore& core = LiveCore(ref_);
     CallScope scope(core);
-    lua_State* L = core->L;
-    int top = ProtectedCall(*ref_, args, 1, *core);
+    lua_State* L = core.L;
+    const int top = lua_gettop(L);
+    ProtectedCall(*ref_, args, 1, core, top);
     KeepTop keep(L, top);
     // Plain numbers need no conversion machinery.
     if (lua_type(L, -1) == LUA_TNUMBER) return Value(static_cast<double>(lua_tonumber(L, -1)));
@@ -1054,7 +1098,10 @@ Runtime::Runtime() : core_(std::make_shared<StateCore>()) {
         return luaL_ref(L, LUA_REGISTRYINDEX);
     };
     core_->objectCache = weakTable();
+    // The handler stays at the bottom of the main stack too: ScriptFunction
+    // calls use it from there (see CallHandler).
     lua_pushcfunction(L, Traceback);
+    lua_pushvalue(L, -1);
     core_->traceback = luaL_ref(L, LUA_REGISTRYINDEX);
     core_->plainCache = weakTable();
 
@@ -1103,6 +1150,7 @@ Runtime::~Runtime() {
     // runtime's owner): the outermost call closes the state when it returns.
     if (core_->callDepth > 0) {
         core_->closePending = true;
+        core_->closingHold = core_;
         return;
     }
     CloseState(*core_);
@@ -1173,8 +1221,13 @@ void Runtime::OpenLibs() {
     OpenToLoaded("cjson.safe", native::OpenCJsonSafe);
 }
 
-int Runtime::GetTop() const { return lua_gettop(core_->L); }
-void Runtime::SetTop(int top) { lua_settop(core_->L, top); }
+namespace {
+// 1 while the bottom slot holds the kept handler (see CallHandler), else 0.
+int HandlerBase(lua_State* L) { return lua_gettop(L) >= 1 && lua_tocfunction(L, 1) == Traceback ? 1 : 0; }
+}  // namespace
+
+int Runtime::GetTop() const { return lua_gettop(core_->L) - HandlerBase(core_->L); }
+void Runtime::SetTop(int top) { lua_settop(core_->L, top < 0 ? top : top + HandlerBase(core_->L)); }
 
 void Runtime::BindClasses() {
     hooks::EnsureEngineBindings();
@@ -1257,7 +1310,7 @@ bool Runtime::IsTable(std::string_view dottedName) {
 }
 
 void Runtime::Collect() {
-    CallScope scope(core_);
+    CallScope scope(*core_, CallScope::Bookkeeping{});
     std::vector<int> dropped;
     {
         std::lock_guard<std::mutex> lock(core_->mutex);

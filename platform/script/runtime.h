@@ -10,7 +10,9 @@
 //   script::ScriptFunction f = rt.GetFunction("Game.OnInitOK");
 //
 // Script errors throw script::ScriptException (text + traceback) and leave the
-// Lua stack as it was. A runtime destroyed from inside one of its own calls
+// Lua stack as it was. Calls from C++ into the state nest at most
+// detail::kMaxCallDepth (200) deep: one more (a script calling itself through
+// a bound function) is a ScriptException, which the script sees as an error. A runtime destroyed from inside one of its own calls
 // (a script destroying the runtime's owner) keeps its state open until the
 // outermost call returns; then the state closes and handles test null. Everything runs on the main thread; ScriptFunction
 // handles may be dropped on any thread (see script_function.h).
@@ -62,6 +64,9 @@ public:
     void OpenToLoaded(const std::string& module, CFunction opener);  // package.loaded[module] = opener()
     void OpenLibs();
 
+    // The stack of the main state above the slot at its bottom where the
+    // runtime keeps its error handler: SetTop(0) empties it for scripts and
+    // keeps the handler.
     int GetTop() const;
     void SetTop(int top);
 

@@ -13,6 +13,9 @@
 #include <array>
 #include <memory>
 #include <span>
+#include <string>
+#include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -25,11 +28,35 @@ namespace detail {
 struct StateCore;
 struct FunctionRef {
     std::weak_ptr<StateCore> state;
+    // The same state, for calls on the main thread: valid while `state` has
+    // not expired (a call then needs no atomic lock of `state`).
+    StateCore* core = nullptr;
     int ref = -1;
     bool released = false;
-    FunctionRef(std::weak_ptr<StateCore> s, int r) : state(std::move(s)), ref(r) {}
+    FunctionRef(std::weak_ptr<StateCore> s, int r) : state(std::move(s)), core(state.lock().get()), ref(r) {}
     ~FunctionRef();  // hands the reference to the collection step
+    // The state while this reference can be used (not released, state open), else nullptr.
+    StateCore* Live() const;
 };
+}  // namespace detail
+
+namespace detail {
+// Arguments that can carry no plain pointer: nothing of theirs is lent, so a
+// call with only these needs no LendScope.
+template <class T>
+constexpr bool kLendsNothing = std::is_arithmetic_v<T> || std::is_enum_v<T> || std::is_same_v<T, std::string> ||
+                               std::is_same_v<T, std::string_view> || std::is_same_v<T, const char*> ||
+                               std::is_same_v<T, Value>;
+
+template <class... A, class Call>
+decltype(auto) WithLoans(Call&& call) {
+    if constexpr ((kLendsNothing<std::decay_t<A>> && ...)) {
+        return call([] {});
+    } else {
+        LendScope lend;
+        return call([&lend] { lend.Seal(); });
+    }
+}
 }  // namespace detail
 
 class ScriptFunction {
@@ -47,18 +74,20 @@ public:
     // destroyed once the call has returned.
     template <class... A>
     void Call(A&&... args) const {
-        detail::LendScope lend;
-        std::array<Value, sizeof...(A)> a{ValueOf<std::decay_t<A>>::To(std::forward<A>(args))...};
-        lend.Seal();
-        Invoke(std::span<const Value>(a.data(), a.size()), 0);
+        detail::WithLoans<A...>([&](auto seal) {
+            std::array<Value, sizeof...(A)> a{ValueOf<std::decay_t<A>>::To(std::forward<A>(args))...};
+            seal();
+            Invoke(std::span<const Value>(a.data(), a.size()), 0);
+        });
     }
     // Call with typed arguments; the first result (nil when none).
     template <class... A>
     Value CallResult(A&&... args) const {
-        detail::LendScope lend;
-        std::array<Value, sizeof...(A)> a{ValueOf<std::decay_t<A>>::To(std::forward<A>(args))...};
-        lend.Seal();
-        return InvokeFirst(std::span<const Value>(a.data(), a.size()));
+        return detail::WithLoans<A...>([&](auto seal) {
+            std::array<Value, sizeof...(A)> a{ValueOf<std::decay_t<A>>::To(std::forward<A>(args))...};
+            seal();
+            return InvokeFirst(std::span<const Value>(a.data(), a.size()));
+        });
     }
     // Call with an argument array; all results (or at most `maxResults` when >= 0).
     std::vector<Value> Invoke(std::span<const Value> args, int maxResults = -1) const;

@@ -30,7 +30,7 @@ bool Value::AsBool() const {
     if (auto p = std::get_if<bool>(&v_)) return *p;
     Wrong(*this, "bool");
 }
-double Value::ToDouble() const {
+double Value::ToDoubleOther() const {
     switch (kind()) {
         case Kind::Int: return std::get<int32_t>(v_);
         case Kind::Long: return static_cast<double>(std::get<int64_t>(v_));

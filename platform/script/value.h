@@ -89,7 +89,11 @@ public:
     bool IsIntegral() const { return kind() >= Kind::Int && kind() <= Kind::ULong; }
 
     bool AsBool() const;               // Bool only
-    double ToDouble() const;           // any number
+    double ToDouble() const {          // any number
+        // Script numbers come as doubles: that case needs no call.
+        if (const double* d = std::get_if<double>(&v_)) return *d;
+        return ToDoubleOther();
+    }
     int64_t ToInt64() const;           // integral kinds (and whole doubles) in range, else InvalidCastException
     uint64_t ToUInt64() const;
     const std::string& AsString() const;  // String only
@@ -107,6 +111,7 @@ public:
 
 private:
     friend class ScriptFunction;
+    double ToDoubleOther() const;
     using FunRef = std::shared_ptr<detail::FunctionRef>;
     std::variant<std::monostate, bool, int32_t, int64_t, uint64_t, float, double, std::string, ObjectHandle,
                  FunRef, std::shared_ptr<Array>, std::shared_ptr<Map>>

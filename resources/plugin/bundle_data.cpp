@@ -44,13 +44,19 @@ ObjectRef BundleData::Load(const std::string& assetPath, std::optional<engine::A
     return obj;
 }
 
+void BundleData::NoteIfCleanable() {
+    if (poolSeq != 0 && Cleanable()) BundlePool::NoteCleanable(*this);
+}
+
 void BundleData::DecrRef() {
     if (refCount_ <= 0) {
         refCount_ = 0;
         ResLog::Error("引用计数出错！！！{0} {1} {2}", refCount_, bundleName_, ObjectText(Bundle()));
+        NoteIfCleanable();
         return;
     }
     --refCount_;
+    NoteIfCleanable();
 }
 
 void BundleData::IncrRefGameObject(const ObjectRef& gameObject, const ObjectRef& asset) {
@@ -74,6 +80,7 @@ void BundleData::DestroyResource(const ObjectRef& asset) {
             ObjectRef value = obj;
             m_vRemoveResObjDic.insert(key, value);
             m_vLoadedResObjDic.erase(key);
+            NoteIfCleanable();
             ResLog::Info("卸载资源:{0} {1} ", bundleName_, key);
             return;
         }

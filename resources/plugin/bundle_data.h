@@ -2,6 +2,7 @@
 // One opened (or opening) bundle: its request, the bundle, the reference count
 // held through per-asset records, the assets loaded from it and the instances
 // made from those assets.
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,12 +33,18 @@ public:
     }
 
     int RefCount() const { return refCount_; }
-    void SetRefCount(int n) { refCount_ = n; }
+    void SetRefCount(int n) {
+        refCount_ = n;
+        NoteIfCleanable();
+    }
 
     // Cached by path; a cached object that was destroyed is forgotten and the
     // asset loaded from the bundle again.
     ObjectRef Load(const std::string& assetPath, std::optional<engine::AssetType> loadType);
-    void IncrRef() { ++refCount_; }
+    void IncrRef() {
+        ++refCount_;
+        NoteIfCleanable();
+    }
     virtual void DecrRef();
     void IncrRefGameObject(const ObjectRef& gameObject, const ObjectRef& asset);
     void DestroyResource(const ObjectRef& asset);
@@ -63,7 +70,17 @@ public:
     // Asset -> (asset, instances in the order made).
     OrderedMap<ObjectKey, std::pair<ObjectRef, std::vector<ObjectRef>>> m_vInstanceGoMap;
 
+    // Whether the pool's clean has work here: unreferenced, or holding assets
+    // given back.
+    bool Cleanable() const { return refCount_ == 0 || !m_vRemoveResObjDic.empty(); }
+    // Order of entry into the pool (0 while not in it); set by BundlePool.
+    uint64_t poolSeq = 0;
+
 private:
+    // Tells the pool when a clean would have work here, so a clean touches
+    // only such records instead of the whole pool.
+    void NoteIfCleanable();
+
     std::string bundleName_;
     std::shared_ptr<engine::AssetBundleCreateRequest> bundleRequest_;
     engine::Ref<engine::AssetBundle> m_Bundle;

@@ -20,13 +20,36 @@ OrderedMap<std::string, BundleDataPtr> BundlePool::m_vBundleDataDic = MakeBundle
 OrderedMap<ObjectKey, std::pair<ObjectRef, ObjectBundleDataPtr>> BundlePool::m_vGameObjBundleDataDic;
 OrderedMap<ObjectKey, std::pair<ObjectRef, ObjectBundleDataPtr>> BundlePool::m_vAssetObjectBundleDataDic;
 
+std::map<uint64_t, BundleDataPtr> BundlePool::m_CleanCandidates;
+uint64_t BundlePool::m_NextPoolSeq = 0;
+
 void BundlePool::AddBundleData(const std::string& bundleName, BundleDataPtr rBData) {
-    m_vBundleDataDic.insert(bundleName, std::move(rBData));
+    BundleDataPtr record = rBData;
+    if (!m_vBundleDataDic.insert(bundleName, std::move(rBData)) || !record) return;
+    record->poolSeq = ++m_NextPoolSeq;
+    if (record->Cleanable()) m_CleanCandidates[record->poolSeq] = record;
 }
 
 void BundlePool::RemoveBundleData(const std::string& bundleName) {
+    if (BundleDataPtr* b = m_vBundleDataDic.find(bundleName); b && *b) {
+        m_CleanCandidates.erase((*b)->poolSeq);
+        (*b)->poolSeq = 0;
+    }
     if (!m_vBundleDataDic.erase(bundleName))
         ResLog::Error("Cann't find bundle from pool ,bundleName {0}", bundleName);
+}
+
+void BundlePool::NoteCleanable(BundleData& record) {
+    if (record.poolSeq == 0 || m_CleanCandidates.count(record.poolSeq)) return;
+    BundleDataPtr* b = m_vBundleDataDic.find(record.BundleName());
+    // The pool holds its records under their names; one it holds otherwise
+    // is looked for the long way.
+    if (!b || b->get() != &record) {
+        b = nullptr;
+        for (auto& [name, rb] : m_vBundleDataDic)
+            if (rb.get() == &record) b = &rb;
+    }
+    if (b) m_CleanCandidates[record.poolSeq] = *b;
 }
 
 bool BundlePool::ContainBundleData(const std::string& bundleName) { return m_vBundleDataDic.contains(bundleName); }
@@ -38,18 +61,24 @@ BundleDataPtr BundlePool::GetBundleData(const std::string& bundleName) {
 }
 
 void BundlePool::ClearUnuseAsset() {
-    // Cleaning removes names from the map, so walk a copy.
-    for (const std::string& name : m_vBundleDataDic.keys()) {
-        BundleDataPtr* b = m_vBundleDataDic.find(name);
-        if (b && *b) {
-            BundleDataPtr keep = *b;
-            keep->CleanBundleData();
-        }
+    // Records with nothing to clean do nothing when cleaned, so only the
+    // candidates are visited, in pool order as a walk of the pool would.
+    // Cleaning removes records from the pool (and from the candidates), so
+    // walk a copy; a record still cleanable afterwards stays a candidate.
+    auto candidates = std::move(m_CleanCandidates);
+    m_CleanCandidates.clear();
+    for (auto& [seq, record] : candidates) {
+        if (record->poolSeq != seq) continue;  // left the pool meanwhile
+        record->CleanBundleData();
+        if (record->poolSeq == seq && record->Cleanable()) m_CleanCandidates[seq] = record;
     }
     engine::Resources::UnloadUnusedAssets();
 }
 
 void BundlePool::Release() {
+    for (auto& [name, rb] : m_vBundleDataDic)
+        if (rb) rb->poolSeq = 0;
+    m_CleanCandidates.clear();
     m_vBundleDataDic.clear();
     engine::AssetBundle::UnloadAllAssetBundles(true);
 }
@@ -89,6 +118,9 @@ ObjectBundleDataPtr BundlePool::GetObjectBundleDataByAsset(const ObjectRef& asse
 }
 
 void BundlePool::ResetForTests() {
+    for (auto& [name, rb] : m_vBundleDataDic)
+        if (rb) rb->poolSeq = 0;
+    m_CleanCandidates.clear();
     m_vBundleDataDic.clear();
     m_vGameObjBundleDataDic.clear();
     m_vAssetObjectBundleDataDic.clear();

@@ -1,6 +1,8 @@
 #pragma once
 // Every bundle the plugin opens, one record per name, shared by all loaders,
 // plus the maps from loaded assets and made instances to their records.
+#include <cstdint>
+#include <map>
 #include <string>
 
 #include "resources/plugin/object_bundle_data.h"
@@ -21,7 +23,12 @@ public:
     static bool ContainBundleData(const std::string& bundleName);
     // Throws base::KeyNotFoundException for an absent name.
     static BundleDataPtr GetBundleData(const std::string& bundleName);
+    // Cleans the records that have work (see BundleData::Cleanable), in the
+    // order they entered the pool, then the engine's unused assets. Touches
+    // only those records, not the whole pool.
     static void ClearUnuseAsset();
+    // Called by a pooled record that became cleanable.
+    static void NoteCleanable(BundleData& record);
     static void Release();
 
     // Duplicate keys throw base::DuplicateKeyException.
@@ -35,6 +42,11 @@ public:
     static ObjectBundleDataPtr GetObjectBundleDataByAsset(const ObjectRef& asset);
 
     static void ResetForTests();
+
+private:
+    // Pooled records that may be cleanable, by order of entry into the pool.
+    static std::map<uint64_t, BundleDataPtr> m_CleanCandidates;
+    static uint64_t m_NextPoolSeq;
 };
 
 }  // namespace com::qorv::plugin::res::loader::bundle

@@ -2,6 +2,12 @@
 // The loader the plugin runs: three priority pipelines, one batch of bundle
 // opens in flight at a time, asset loads once the batch's opens are done, and
 // delivery of results newest first within a per-tick budget.
+//
+// Three units: bundle_resource_loader.cpp (life cycle, admission and the
+// pipelines, stop and destroys), bundle_resource_loader_opens.cpp (the batch
+// of opens; queued and immediate loads share one path that differs only in
+// how a bundle is opened) and bundle_resource_loader_delivery.cpp (asset
+// loads, instantiation, delivery).
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -74,6 +80,8 @@ protected:
     void TickPriorityLoadResource(bool asyncDone);
     void TickLoadResource(bool asyncDone);
     bool internal_TickLoadResourceAsync(int index, int count);
+    // The queued and immediate forms of KeyRecordWithBundles and
+    // BundlesForObject, under their own names.
     bool Internal_LoadResourceAsync(const BundleResConfigPtr& rc, ObjectBundleDataPtr& rData);
     BundleDataPtr LoadBundlesForObjectAsync(const BundleResConfigPtr& config, ObjectBundleData& rData);
     BundleDataPtr LoadBundleAsync(const BundleResConfigPtr& config, int index);
@@ -93,6 +101,15 @@ protected:
     ObjectRef Internal_LoadResource(const IResConfigPtr& rc);
 
 private:
+    // The three pipelines, urgent first.
+    static constexpr int kPipelines[] = {-1, 0, 1};
+    // How the bundles of a request are opened.
+    enum class Opens { Async, Sync };
+    bool KeyRecordWithBundles(const BundleResConfigPtr& rc, ObjectBundleDataPtr& rData, Opens opens);
+    BundleDataPtr BundlesForObject(const BundleResConfigPtr& config, ObjectBundleData& rData, Opens opens);
+    // Enters a validated request into pipeline `p` under `key`.
+    int Queue(int p, uint64_t key, BundleResConfigPtr config,
+              std::shared_ptr<std::vector<BundleResConfigPtr>> configs, bool isInstantiate, bool isActive);
     int GetResourcePriority(int priority) const;
     uint64_t GenerateIndex(int pipeline);
     int Admit(const IResConfigPtr& rc, bool isInstantiate, bool isActive, int priority);

@@ -11,8 +11,9 @@ void ObjectBundleData::AddDepBundleData(const std::string&, BundleDataPtr bundle
 
 ObjectRef ObjectBundleData::Load(const std::string& asset, std::optional<engine::AssetType> loadType) {
     // A missing dependency is reported; the asset still comes from its own bundle.
+    static const std::string kNoName;
     for (const auto& dep : DependBundleList) {
-        const std::string name = dep ? dep->BundleName() : std::string();
+        const std::string& name = dep ? dep->BundleName() : kNoName;
         BundleDataPtr* pooled = BundlePool::m_vBundleDataDic.find(name);
         if (!pooled || !*pooled || !(*pooled)->Bundle())
             ResLog::Error("依赖包丢失， DependBundle:{0}, Load asset: {1} ", name, asset);

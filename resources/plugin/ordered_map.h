@@ -22,10 +22,12 @@ public:
     bool contains(const K& key) const { return index_.count(key) != 0; }
 
     V* find(const K& key) {
+        if (index_.empty()) return nullptr;  // no hash of the key for nothing
         auto it = index_.find(key);
         return it == index_.end() ? nullptr : &it->second->second;
     }
     const V* find(const K& key) const {
+        if (index_.empty()) return nullptr;
         auto it = index_.find(key);
         return it == index_.end() ? nullptr : &it->second->second;
     }

@@ -7,6 +7,7 @@
 #include "platform/base/file.h"
 #include "platform/base/path.h"
 #include "platform/engine/application.h"
+#include "platform/engine/shared_file.h"
 
 namespace qorv::vkt::sdk {
 
@@ -89,6 +90,10 @@ std::vector<std::string> FileManager::GetFiles(Location location) {
 std::unique_ptr<base::Stream> FileManager::Open(Location location, const std::string& filename, base::FileMode mode,
                                                 base::FileAccess access) {
     if (PackageIndexed(location)) return mAPKFileSystem->OpenRead(filename);
+    // Plain reads (bundles, pack files) share one positioned descriptor per
+    // file and keep no buffer: many bundles open at once stay cheap.
+    if (mode == base::FileMode::Open && access == base::FileAccess::Read)
+        return std::make_unique<engine::SharedFileStream>(engine::SharedFile::Open(GetPath(location, filename)));
     return std::make_unique<base::FileStream>(GetPath(location, filename), mode, access);
 }
 

@@ -276,10 +276,11 @@ TEST_F(HostTest, SigtermEndsTheRunWithQuitCallbacks) {
     fs::path err = dir / "err";
     pid_t pid = Spawn(pkg, err, {});
     ASSERT_GE(pid, 0);
-    // Wait until the first frame has run (the game manager reports its waits), then stop it.
+    // Wait until the first frame has run (the game manager has tried to start
+    // the scripts, which this package lacks), then stop it.
     bool started = false;
     for (int i = 0; i < 2000 && !started; ++i) {
-        started = ReadFile(err).find("start-up waits for") != std::string::npos;
+        started = ReadFile(err).find("Main.lua") != std::string::npos;
         if (!started) usleep(5000);
     }
     kill(pid, SIGTERM);
@@ -310,3 +311,42 @@ TEST_F(HostTest, SignalDuringStartUpExitsZero) {
 }
 
 }  // namespace
+
+// A host script sees the registered shaders and the package's built-in
+// resources, and clicks a button through TestInput.
+TEST_F(HostTest, HostScriptsReachTheUICore) {
+    fs::path project = dir / "project";
+    fs::copy(kDemo, project, fs::copy_options::recursive);
+    WriteFile(project / "data/Resources/texts/hello.txt", "hi there");
+    WriteFile(project / "lua/Logic/Game.lua", R"(Game = {}
+local clicked, frames = false, 0
+function Game.OnInitOK()
+    if Shader.Find('Custom/UI-Gray') == nil or Shader.Find('UI/CullRect') == nil then Application.Quit(3) return end
+    local text = Resources.Load('texts/hello')
+    if text == nil or text.text ~= 'hi there' then Application.Quit(4) return end
+    local root = GameObject.New('Canvas')
+    root:AddComponent('engine.RectTransform')
+    root:AddComponent('engine.UI.Canvas')
+    GameObject.New('EventSystem'):AddComponent('engine.UI.EventSystem')
+    local b = GameObject.New('Button')
+    b:AddComponent('engine.RectTransform')
+    b.transform:SetParent(root.transform, false)
+    b:AddComponent('engine.UI.Image')
+    b:AddComponent('engine.UI.Button').onClick:AddListener(function() clicked = true end)
+    UpdateBeat:Add(function()
+        frames = frames + 1
+        if frames == 2 then
+            TestInput.PointerDown(-1, Vector2(540, 960))
+            TestInput.PointerUp(-1, Vector2(540, 960))
+        elseif frames == 6 then
+            Application.Quit(clicked and 0 or 5)
+        end
+    end)
+end
+function Game.OnApplicationQuit() end
+function Game.OnApplicationFocus() end
+)");
+    fs::path pkg = Pack(project, "package");
+    HostRun r = Host("--app " + Quote(pkg.string()) + " --fast --frames 100000");
+    EXPECT_EQ(r.code, 0) << r.err;
+}

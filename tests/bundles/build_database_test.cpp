@@ -2,7 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <optional>
+#include <random>
+#include <set>
+#include <tuple>
+
 #include "bundles/settings.h"
+#include "platform/base/text.h"
+#include "platform/base/text_reader.h"
 #include "tests/bundles/log_capture.h"
 #include "tests/fixtures/memory_file_system.h"
 
@@ -268,4 +278,159 @@ TEST(BuildDatabase, LocateBundle) {
     for (const char* bad : {"", "/etc/passwd", "../x", "a/../../x"})
         EXPECT_FALSE(db.LocateBundle(bad, loc, file, off, size)) << bad;
     EXPECT_TRUE(fs.existsQueries.empty());
+}
+
+// Recursive lists are kept per name as asked: other letter case is another
+// walk, since the seen-set starts from the name as written.
+TEST(BuildDatabase, RecursiveListsAreKeptPerSpellingAsked) {
+    Catalogue c("a:b\n\nb:A\n\n");
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_EQ(c.db.GetBundleDependencies("a", true), (Strings{"b", "A"}));
+        EXPECT_EQ(c.db.GetBundleDependencies("A", true), (Strings{"b"}));
+        EXPECT_EQ(c.db.GetBundleDependencies("B", true), (Strings{"A", "b"}));
+    }
+}
+
+namespace {
+
+std::string Fold(std::string s) {
+    for (char& ch : s)
+        if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+    return s;
+}
+
+// The catalogue's rules read the plainest way: whole lines, ordered maps of
+// folded names, strings everywhere.
+struct ReferenceCatalogue {
+    std::map<std::string, std::string> assetToBundle;
+    std::map<std::string, Strings> deps, blocks;
+    std::map<std::string, std::tuple<std::string, int64_t, int64_t>> packs;
+    Strings depOrder;
+
+    explicit ReferenceCatalogue(const std::string& text) {
+        bool open = false;
+        std::string bundle;
+        Strings assets;
+        std::optional<std::tuple<std::string, int64_t, int64_t>> pending;
+        for (const std::string& line : base::SplitLines(text)) {
+            if (line.rfind("//", 0) == 0) continue;
+            if (line.empty()) {
+                if (open) {
+                    if (blocks.emplace(Fold(bundle), assets).second && pending) packs[Fold(bundle)] = *pending;
+                    assets.clear(), bundle.clear(), pending.reset(), open = false;
+                }
+            } else if (line[0] == ' ') {
+                if (!open) continue;
+                std::string path = base::text::Trim(base::text::Replace(line.substr(1), "\\", "/"));
+                assets.push_back(path);
+                assetToBundle[Fold(path)] = bundle;
+            } else if (line[0] == '@') {
+                auto parts = base::text::Split(line.substr(1), '/');
+                if (parts.size() >= 3) pending = std::make_tuple(parts[0], std::stoll(parts[1]), std::stoll(parts[2]));
+            } else {
+                auto parts = base::text::Split(line, ':');
+                if (parts.size() == 2 && deps.emplace(Fold(parts[0]), base::text::Split(parts[1], ',')).second)
+                    depOrder.push_back(parts[0]);
+                bundle = parts[0];
+                open = true;
+            }
+        }
+    }
+    Strings Recursive(const std::string& name) const {
+        Strings work{name};
+        std::set<std::string> seen{name};
+        for (size_t i = 0; i < work.size(); ++i) {
+            auto it = deps.find(Fold(work[i]));
+            if (it == deps.end()) continue;
+            for (const auto& d : it->second)
+                if (seen.insert(d).second) work.push_back(d);
+        }
+        work.erase(work.begin());
+        return work;
+    }
+};
+
+// A catalogue with every kind of line in random order and letter case.
+std::string GeneratedCatalogue(std::mt19937& rng, Strings& bundles, Strings& assets) {
+    auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    auto flipCase = [&](std::string s) {
+        for (char& ch : s)
+            if (pick(4) == 0) ch = static_cast<char>(std::isupper(static_cast<unsigned char>(ch)) ? std::tolower(ch) : std::toupper(ch));
+        return s;
+    };
+    const char* eols[] = {"\n", "\r\n", "\r"};
+    std::string t;
+    for (int b = 0; b < 400; ++b) {
+        const std::string eol = eols[pick(3)];
+        std::string name = "Bundle_" + std::to_string(pick(300)) + ".ab";
+        bundles.push_back(name);
+        if (pick(5) == 0) t += "// block " + std::to_string(b) + eol;
+        if (pick(6) == 0) t += "@pack" + std::to_string(pick(3)) + ".bin/" + std::to_string(pick(5000)) + "/ " + std::to_string(pick(900)) + eol;
+        t += flipCase(name);
+        int kind = pick(6);
+        if (kind < 4) {
+            t += ":";
+            for (int d = 0, n = pick(4); d < n; ++d) t += (d ? "," : "") + flipCase("Bundle_" + std::to_string(pick(300)) + ".ab");
+        } else if (kind == 4) {
+            t += ":x:y";
+        }
+        t += eol;
+        for (int a = 0, n = pick(8); a < n; ++a) {
+            std::string path = "Assets/_Resource/G" + std::to_string(pick(20)) + "/Item_" + std::to_string(pick(2000)) + ".prefab";
+            assets.push_back(path);
+            if (pick(7) == 0) std::replace(path.begin(), path.end(), '/', '\\');
+            t += " " + flipCase(path) + (pick(5) == 0 ? "  " : "") + eol;
+            if (pick(12) == 0) t += "// between" + eol;
+        }
+        if (pick(10) == 0) t += "Renamed_" + std::to_string(b) + eol;
+        if (pick(15) != 0) t += eol;  // now and then a block runs into the next header
+    }
+    return t;
+}
+
+}  // namespace
+
+TEST(BuildDatabase, GeneratedCatalogueAnswersAsThePlainReading) {
+    for (unsigned seed : {1u, 2u, 3u}) {
+        SCOPED_TRACE(seed);
+        std::mt19937 rng(seed);
+        Strings bundles, assets;
+        const std::string text = GeneratedCatalogue(rng, bundles, assets);
+        ReferenceCatalogue ref(text);
+        bundles_test::LogCapture logs;  // repeated blocks and lists are reported; not what is compared here
+        Catalogue c(text);
+        for (int p = 0; p < 3; ++p) c.fs.Put(Location::Initial, "pack" + std::to_string(p) + ".bin", std::string(6000, 'x'));
+
+        for (const auto& a : assets) {
+            for (const std::string& asked : {a, Fold(a), base::text::Replace(a, "/", "\\")}) {
+                auto it = ref.assetToBundle.find(Fold(asked.find('\\') == std::string::npos ? asked : base::text::Replace(asked, "\\", "/")));
+                std::optional<std::string> want;
+                if (it != ref.assetToBundle.end()) want = it->second;
+                ASSERT_EQ(c.db.GetBundleName(asked), want) << asked;
+            }
+        }
+        for (const auto& b : bundles) {
+            for (const std::string& asked : {b, Fold(b)}) {
+                auto d = ref.deps.find(Fold(asked));
+                ASSERT_EQ(c.db.GetBundleDependencies(asked, false), d == ref.deps.end() ? Strings{} : d->second) << asked;
+                ASSERT_EQ(c.db.GetBundleDependencies(asked, true), ref.Recursive(asked)) << asked;
+                auto blk = ref.blocks.find(Fold(asked));
+                ASSERT_EQ(c.db.GetAssetPaths(asked), blk == ref.blocks.end() ? Strings{} : blk->second) << asked;
+                Location loc;
+                std::string file;
+                int64_t offset = -1, size = -1;
+                auto pk = ref.packs.find(Fold(asked));
+                if (pk != ref.packs.end()) {
+                    const auto& [pf, po, ps] = pk->second;
+                    bool inside = po + ps <= 6000;
+                    ASSERT_EQ(c.db.LocateBundle(asked, loc, file, offset, size), inside) << asked;
+                    if (inside) {
+                        EXPECT_EQ(std::make_tuple(file, offset, size), pk->second) << asked;
+                    }
+                }
+            }
+        }
+        EXPECT_EQ(c.db.GetAllBundleNames(), ref.depOrder);
+    }
 }

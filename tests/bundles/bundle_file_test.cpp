@@ -4,9 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <functional>
 
 #include "bundles/apk_file_system.h"
 #include "platform/base/errors.h"
+#include "platform/base/file.h"
+#include "platform/engine/log.h"
+#include "platform/engine/shared_file.h"
 #include "tests/fixtures/zip_writer.h"
 
 using engine::Asset;
@@ -181,4 +186,131 @@ TEST_F(BundleFileTest, WriterRefusesBadNames) {
     EXPECT_THROW(w.Add("", AssetType::Text, {}), base::ArgumentException);
     EXPECT_THROW(w.Add(std::string(70000, 'n'), AssetType::Text, {}), base::ArgumentException);
     EXPECT_EQ(w.size(), 1u);
+}
+
+// ---- shared, positioned file reads -------------------------------------------
+
+namespace {
+
+class SharedFileTest : public BundleFileTest {
+protected:
+    void SetUp() override { savedMax_ = engine::SharedFile::MaxOpenDescriptors(); }
+    void TearDown() override {
+        engine::SharedFile::MaxOpenDescriptors() = savedMax_;
+        BundleFileTest::TearDown();
+    }
+    std::string Write(const std::string& name, std::string_view text) {
+        std::string p = dir_ / name;
+        base::file::WriteAllBytes(p, B(text));
+        return p;
+    }
+    static std::string ReadAll(base::Stream& s) {
+        auto v = s.ReadToEnd();
+        return {v.begin(), v.end()};
+    }
+    int savedMax_ = 0;
+};
+
+}  // namespace
+
+TEST_F(SharedFileTest, OnePathOneDescriptorWindowsKeepTheirOwnPositions) {
+    std::string p = Write("f.bin", "0123456789");
+    const int before = engine::SharedFile::OpenDescriptors();
+    auto a = engine::SharedFile::Open(p);
+    auto b = engine::SharedFile::Open(p);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(engine::SharedFile::OpenDescriptors(), before + 1);
+
+    engine::SharedFileStream w1(a, 2, 5), w2(a, 6, 100);
+    uint8_t buf[3];
+    ASSERT_EQ(w1.Read(buf, 3), 3);
+    EXPECT_EQ(std::string(buf, buf + 3), "234");
+    EXPECT_EQ(ReadAll(w2), "6789");  // clamped at the end of the file
+    EXPECT_EQ(ReadAll(w1), "56");    // w2's reads did not move w1
+    EXPECT_EQ(w1.Read(buf, 3), 0);
+    EXPECT_EQ(w1.Seek(-1, base::SeekOrigin::End), 4);
+    EXPECT_EQ(ReadAll(w1), "6");
+    EXPECT_THROW(w1.Seek(-1, base::SeekOrigin::Begin), base::IOException);
+    EXPECT_THROW(engine::SharedFileStream(a, -1, 1), base::ArgumentOutOfRangeException);
+    w1.Close();
+    EXPECT_FALSE(w1.CanRead());
+    EXPECT_THROW(w1.Read(buf, 1), base::ObjectDisposedException);
+
+    a.reset(), b.reset();
+    w2.Close();  // the last holder closes the descriptor
+    EXPECT_EQ(engine::SharedFile::OpenDescriptors(), before);
+    EXPECT_THROW(engine::SharedFile::Open(dir_ / "missing.bin"), base::FileNotFoundException);
+}
+
+// Past the bound the least recently read file gives up its descriptor and
+// reopens on its next read, but only if the path still names the same file.
+TEST_F(SharedFileTest, BoundedDescriptorsReopenOnlyTheSameFile) {
+    engine::SharedFile::MaxOpenDescriptors() = 2;
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> change;  // done while the file has no descriptor
+        bool readable;
+    };
+    const Case cases[] = {
+        {"untouched", [](const std::string&) {}, true},
+        {"removed", [](const std::string& p) { std::filesystem::remove(p); }, false},
+        {"replaced", [](const std::string& p) {
+             std::filesystem::remove(p);
+             base::file::WriteAllBytes(p, B("other bytes"));
+         }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string p = Write(std::string(c.name) + ".bin", "first file");
+        engine::SharedFileStream s(engine::SharedFile::Open(p));
+        std::vector<std::shared_ptr<engine::SharedFile>> others;
+        for (int i = 0; i < 3; ++i) others.push_back(engine::SharedFile::Open(Write("o" + std::to_string(i), "x")));
+        EXPECT_LE(engine::SharedFile::OpenDescriptors(), 2);
+        c.change(p);
+        if (c.readable) {
+            EXPECT_EQ(ReadAll(s), "first file");
+        } else {
+            uint8_t buf[4];
+            EXPECT_THROW(s.Read(buf, 4), base::IOException);
+        }
+        EXPECT_LE(engine::SharedFile::OpenDescriptors(), 2);
+    }
+    // A replaced path opens as a new file with the new bytes.
+    std::string p = dir_ / "replaced.bin";
+    engine::SharedFileStream fresh(engine::SharedFile::Open(p));
+    EXPECT_EQ(ReadAll(fresh), "other bytes");
+}
+
+// Many bundles opened from files hold a bounded number of descriptors and
+// still load every asset; one whose file vanished loads nothing, with an
+// error line, and the others go on.
+TEST_F(SharedFileTest, ManyFileBundlesShareBoundedDescriptors) {
+    engine::SharedFile::MaxOpenDescriptors() = 4;
+    std::vector<AssetBundle*> bundles;
+    for (int i = 0; i < 40; ++i) {
+        BundleWriter w;
+        w.Add("Assets/t" + std::to_string(i) + ".txt", AssetType::Text, B("text " + std::to_string(i)));
+        w.Save(dir_ / ("b" + std::to_string(i) + ".ab"));
+        bundles.push_back(AssetBundle::LoadFromFile(dir_ / ("b" + std::to_string(i) + ".ab")));
+        ASSERT_NE(bundles.back(), nullptr);
+    }
+    EXPECT_LE(engine::SharedFile::OpenDescriptors(), 4);
+    std::filesystem::remove(dir_ / "b0.ab");  // its descriptor was closed for the bound
+    std::vector<std::string> errors;
+    int sub = engine::Debug::rawMessageReceived().Add(
+        [&](const std::string& m, const std::string&, engine::LogType t) {
+            if (t == engine::LogType::Error) errors.push_back(m);
+        });
+    EXPECT_EQ(bundles[0]->LoadAsset("Assets/t0.txt"), nullptr);
+    for (int i = 1; i < 40; ++i) {
+        auto* t = dynamic_cast<TextAsset*>(bundles[static_cast<size_t>(i)]->LoadAsset("Assets/t" + std::to_string(i) + ".txt"));
+        ASSERT_NE(t, nullptr) << i;
+        EXPECT_EQ(t->text(), "text " + std::to_string(i));
+    }
+    engine::Debug::rawMessageReceived().Remove(sub);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("Failed to load asset Assets/t0.txt"), std::string::npos);
+    EXPECT_LE(engine::SharedFile::OpenDescriptors(), 4);
+    for (auto* b : bundles) b->Unload(true);
+    EXPECT_EQ(engine::SharedFile::OpenDescriptors(), 0);
 }

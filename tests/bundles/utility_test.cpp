@@ -87,6 +87,77 @@ TEST(SignedFiles, ObjectFiles) {
     EXPECT_FALSE(fs.Find(Location::Download, "state.sign"));
 }
 
+// A signed object file whose body nests `depth` containers, each holding the next.
+std::vector<uint8_t> NestedCbor(size_t depth, bool maps, bool indefinite) {
+    std::vector<uint8_t> out;
+    for (size_t i = 0; i < depth; ++i) {
+        if (maps) {
+            out.push_back(indefinite ? 0xBF : 0xA1);
+            out.insert(out.end(), {0x61, 'k'});  // key "k"
+        } else {
+            out.push_back(indefinite ? 0x9F : 0x81);
+        }
+    }
+    out.push_back(0xF6);  // null at the bottom
+    if (indefinite) out.insert(out.end(), depth, 0xFF);
+    return out;
+}
+
+TEST(SignedFiles, ObjectNestingIsCapped) {
+    fixtures::MemoryFileSystem fs;
+    FileLocator fl(Location::Download, "state");
+    struct Case {
+        size_t depth;
+        bool maps, indefinite, ok;
+    } cases[] = {
+        {1, false, false, true},
+        {base::kMaxJsonDepth, false, false, true},
+        {base::kMaxJsonDepth, true, true, true},
+        {base::kMaxJsonDepth + 1, false, false, false},
+        {base::kMaxJsonDepth + 1, true, false, false},
+        {base::kMaxJsonDepth + 1, false, true, false},
+        // Far more levels than the stack could take: a clean error, no crash.
+        {100'000, false, false, false},
+        {100'000, true, false, false},
+        {100'000, false, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.depth << (c.maps ? " maps" : " arrays") << (c.indefinite ? " indefinite" : ""));
+        fs.PutBytes(Location::Download, "state", NestedCbor(c.depth, c.maps, c.indefinite));
+        Utility::SignFile(fs, fl, FileLocator(Location::Download, "state.sign"));
+        if (c.ok) {
+            auto back = Utility::LoadObjectFromFile(fs, fl);
+            ASSERT_TRUE(back);
+            const base::Json* at = &*back;
+            for (size_t i = 0; i < c.depth; ++i) at = c.maps ? &(*at)["k"] : &(*at)[0];
+            EXPECT_TRUE(at->is_null());
+        } else {
+            try {
+                Utility::LoadObjectFromFile(fs, fl);
+                ADD_FAILURE() << "accepted";
+            } catch (const base::FormatException& e) {
+                EXPECT_NE(std::string(e.what()).find("nested deeper than 256"), std::string::npos) << e.what();
+            }
+        }
+    }
+
+    // The writer refuses what the reader would, and keeps the earlier file.
+    base::Json deep = nullptr;
+    for (int i = 0; i < base::kMaxJsonDepth; ++i) {
+        base::Json outer = base::Json::array();
+        outer.push_back(std::move(deep));
+        deep = std::move(outer);
+    }
+    Utility::SaveObjectToFile(fs, fl, deep);
+    EXPECT_EQ(*Utility::LoadObjectFromFile(fs, fl), deep);
+    const std::vector<uint8_t> saved = *fs.Find(Location::Download, "state");
+    base::Json deeper = base::Json::object();
+    deeper["k"] = std::move(deep);
+    EXPECT_THROW(Utility::SaveObjectToFile(fs, fl, deeper), base::ArgumentException);
+    EXPECT_EQ(*fs.Find(Location::Download, "state"), saved);
+    EXPECT_TRUE(Utility::LoadObjectFromFile(fs, fl));
+}
+
 TEST(SignedFiles, TextHelpers) {
     fixtures::MemoryFileSystem fs;
     FileLocator fl(Location::Update, "t.txt");

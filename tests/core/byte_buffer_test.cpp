@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <limits>
@@ -61,6 +62,42 @@ TEST(ByteBufferTest, ReadsSignedAndUnsignedViews) {
     EXPECT_EQ(ByteBuffer(ff).ReadLong(), -1);
     EXPECT_EQ(ByteBuffer(ff).ReadULong(), 18446744073709551615ull);
     EXPECT_EQ(ByteBuffer(Bytes({0x3F, 0x80, 0, 0})).ReadFloat(), 1.0f);
+}
+
+TEST(ByteBufferTest, WriteShortTakesBothSixteenBitViews) {
+    struct Case {
+        int32_t v;
+        std::vector<uint8_t> bytes;
+        int16_t asShort;
+        uint16_t asUShort;
+    };
+    const Case cases[] = {
+        {0, Bytes({0x00, 0x00}), 0, 0},
+        {-1, Bytes({0xFF, 0xFF}), -1, 65535},  // two's complement
+        {-32768, Bytes({0x00, 0x80}), -32768, 32768},
+        {32767, Bytes({0xFF, 0x7F}), 32767, 32767},
+        {65535, Bytes({0xFF, 0xFF}), -1, 65535},
+        {0x1234, Bytes({0x34, 0x12}), 0x1234, 0x1234},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.v);
+        ByteBuffer w;
+        w.WriteShort(c.v);
+        const auto bytes = w.ToBytes();
+        EXPECT_EQ(bytes, c.bytes);
+        EXPECT_EQ(ByteBuffer(bytes).ReadShort(), c.asShort);
+        EXPECT_EQ(ByteBuffer(bytes).ReadUShort(), c.asUShort);
+        // What ReadShort gave writes back to the same bytes.
+        ByteBuffer again;
+        again.WriteShort(ByteBuffer(bytes).ReadShort());
+        EXPECT_EQ(again.ToBytes(), c.bytes);
+    }
+    for (int32_t bad : {-32769, 65536, INT32_MIN, INT32_MAX}) {
+        SCOPED_TRACE(bad);
+        ByteBuffer w;
+        EXPECT_THROW(w.WriteShort(bad), base::OverflowException);
+        EXPECT_TRUE(w.ToBytes().empty());
+    }
 }
 
 TEST(ByteBufferTest, StringFormatsAreAsymmetric) {
@@ -154,6 +191,10 @@ TEST(ByteBufferScripts, NoDataOrNilMakesAWriterBytesAReader) {
         {"local b = ByteBuffer(nil); b:WriteByte(7); return b:ToBytes()", "07"},
         {"return ByteBuffer.New('\\3\\0abc'):ReadString()", "616263"},
         {"return ByteBuffer.New(''):ReadBuffer()", ""},  // empty bytes: still a reader
+        {"local b = ByteBuffer.New(); b:WriteShort(-2); b:WriteShort(65534); return b:ToBytes()", "FEFFFEFF"},
+        {"local r = ByteBuffer.New('\\254\\255'); local b = ByteBuffer.New(); b:WriteShort(r:ReadShort())\n"
+         "return b:ToBytes()",
+         "FEFF"},
     };
     for (const Case& c : cases) {
         std::string bytes = rt.DoString(std::string("local ByteBuffer = AppFramework.ByteBuffer\n") + c.code)[0].AsString();
@@ -167,4 +208,5 @@ TEST(ByteBufferScripts, NoDataOrNilMakesAWriterBytesAReader) {
     }
     EXPECT_THROW(rt.DoString("AppFramework.ByteBuffer.New(nil):ReadByte()"), script::ScriptException);
     EXPECT_THROW(rt.DoString("AppFramework.ByteBuffer.New(''):WriteByte(1)"), script::ScriptException);
+    EXPECT_THROW(rt.DoString("AppFramework.ByteBuffer.New():WriteShort(-32769)"), script::ScriptException);
 }

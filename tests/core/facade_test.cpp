@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
+#include <memory>
 #include <stdexcept>
 #include <thread>
 
@@ -193,6 +195,68 @@ TEST_F(ControllerTest, DestroyedViewsAreSkippedAndDropped) {
     Send("m");
     EXPECT_EQ(journal, (std::vector<std::string>{"component:m", "plain:m", "plain:m"}));
     EXPECT_TRUE(c->ViewCommands(view).empty());
+}
+
+// A view that runs `act` when its message reaches it.
+struct ActingView : RecordingView {
+    using RecordingView::RecordingView;
+    void OnMessage(IMessage* m) override {
+        RecordingView::OnMessage(m);
+        if (act) act();
+    }
+    std::function<void()> act;
+};
+
+TEST_F(ControllerTest, ViewsRemovedDuringADispatchAreNotCalled) {
+    struct Case {
+        const char* name;
+        // What the first view does to the second (and the rest) mid-dispatch.
+        std::function<void(Controller*, std::unique_ptr<RecordingView>& second, ComponentView*& component)> act;
+        std::vector<std::string> journal;
+    };
+    const Case cases[] = {
+        {"second removed and freed",
+         [](Controller* c, std::unique_ptr<RecordingView>& second, ComponentView*&) {
+             c->RemoveViewCommand(second.get(), {"m"});
+             second.reset();
+         },
+         {"first:m", "component:m", "last:m"}},
+        {"second unsubscribed from the name only",
+         [](Controller* c, std::unique_ptr<RecordingView>& second, ComponentView*&) {
+             c->RemoveViewCommand(second.get(), {"m"});
+         },
+         {"first:m", "component:m", "last:m"}},
+        {"component view destroyed at once",
+         [](Controller*, std::unique_ptr<RecordingView>&, ComponentView*& component) {
+             engine::DestroyImmediate(component->gameObject());
+         },
+         {"first:m", "second:m", "last:m"}},
+        {"a view subscribed meanwhile waits for the next message",
+         [](Controller* c, std::unique_ptr<RecordingView>&, ComponentView*&) {
+             static RecordingView late("late");
+             c->RegisterViewCommand(&late, {"m"});
+         },
+         {"first:m", "second:m", "component:m", "last:m"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Controller::ResetForTests();
+        c = Controller::Instance();
+        journal.clear();
+        ActingView first("first");
+        auto second = std::make_unique<RecordingView>("second");
+        auto* component = engine::GameObject::Create("v")->AddComponent<ComponentView>();
+        RecordingView last("last");
+        first.act = [&] { k.act(c, second, component); };
+        c->RegisterViewCommand(&first, {"m"});
+        c->RegisterViewCommand(second.get(), {"m"});
+        c->RegisterViewCommand(component, {"m"});
+        c->RegisterViewCommand(&last, {"m"});
+        Send("m");
+        EXPECT_EQ(journal, k.journal);
+        if (second) c->RemoveViewCommand(second.get(), {"m"});
+    }
+    Controller::ResetForTests();
 }
 
 TEST_F(ControllerTest, OneControllerUnderConcurrentFirstUse) {

@@ -13,6 +13,7 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
 #include "platform/engine/player.h"
+#include "platform/engine/resources_api.h"
 #include "platform/script/script_exception.h"
 
 namespace fs = std::filesystem;
@@ -96,6 +97,23 @@ TEST_F(LuaManagerTest, StartsMainAndSearchesTheFoldersInOrder) {
     EXPECT_EQ(lua->lua->DoString("return require('cjson.safe').encode({a = 1})")[0].AsString(), "{\"a\":1}");
 }
 
+// A script calling itself through Util.CallMethod ends in a script error it
+// can catch, as plain recursion does, and the runtime goes on working.
+TEST_F(LuaManagerTest, RecursionThroughCallMethodIsAScriptError) {
+    StartRuntime();
+    lua->DoFile("Logic/Game");
+    auto r = lua->lua->DoString(
+        "function Game.Down() return AppFramework.Util.CallMethod('Game', 'Down') end\n"
+        "local ok, err = pcall(Game.Down); return ok, tostring(err)");
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_FALSE(r[0].AsBool());
+    EXPECT_NE(r[1].AsString().find("stack overflow"), std::string::npos) << r[1].AsString().substr(0, 200);
+    std::vector<Value> args{Value(2)};
+    auto two = Util::CallMethod("Game", "Pair", args);
+    ASSERT_TRUE(two);
+    EXPECT_EQ((*two)[1].ToDouble(), 4);
+}
+
 TEST_F(LuaManagerTest, MissingFileLogsTheSearch) {
     AppFramework::LuaLoader loader;
     loader.AddSearchPath("C:\\games\\lua");
@@ -159,6 +177,48 @@ TEST_F(LuaManagerTest, LooperRaisesBeatsAndScriptWaitsRunOnTheManager) {
     lua->Close();
     player.Frame(0.02);
     ASSERT_TRUE(lua->loop.get() == nullptr);
+}
+
+// The memory policy's heap half reads and collects this runtime while it is
+// open, and never a closed one.
+TEST_F(LuaManagerTest, TheScriptHeapIsTheOpenRuntime) {
+    engine::ScriptHeap::ResetForTests();
+    EXPECT_EQ(engine::ScriptHeap::GetTotalMemory(), 0);
+    StartRuntime();
+    const int64_t heap = engine::ScriptHeap::GetTotalMemory();
+    EXPECT_GT(heap, 0);
+    EXPECT_EQ(heap, int64_t{lua->lua->MemoryKB()} * 1024);
+    lua->lua->DoString(R"(
+        collectgarbage('stop')  -- only the policy's collections from here on
+        collected = 0
+        ballast = string.rep('x', 1024 * 1024)
+        local p = newproxy(true)
+        getmetatable(p).__gc = function() collected = collected + 1 end
+    )");
+    EXPECT_GE(engine::ScriptHeap::GetTotalMemory(), heap + 1024 * 1024);
+    for (auto mode : {engine::GCCollectionMode::Forced, engine::GCCollectionMode::Optimized}) {
+        lua->lua->DoString("local p = newproxy(true); getmetatable(p).__gc = function() collected = collected + 1 end");
+        engine::ScriptHeap::Collect(mode);
+    }
+    EXPECT_EQ(lua->lua->GetValue("collected").ToDouble(), 3);
+
+    // A failing finalizer is logged; the collection's caller goes on.
+    lua->lua->DoString("local p = newproxy(true); getmetatable(p).__gc = function() error('bad finalizer') end");
+    engine::ScriptHeap::Collect(engine::GCCollectionMode::Forced);
+    bool logged = false;
+    for (const auto& m : log) logged = logged || m.find("bad finalizer") != std::string::npos;
+    EXPECT_TRUE(logged);
+
+    // A second manager's runtime takes over; closing the first leaves it.
+    auto* other = engine::GameObject::Create("Other")->AddComponent<LuaManager>();
+    other->BindLuaInterface();
+    EXPECT_EQ(engine::ScriptHeap::GetTotalMemory(), int64_t{other->lua->MemoryKB()} * 1024);
+    lua->Close();
+    EXPECT_EQ(engine::ScriptHeap::GetTotalMemory(), int64_t{other->lua->MemoryKB()} * 1024);
+    engine::DestroyImmediate(other->gameObject());
+    player.Frame(0.02);  // frees the component, which closes its runtime
+    EXPECT_EQ(engine::ScriptHeap::GetTotalMemory(), 0);
+    engine::ScriptHeap::Collect(engine::GCCollectionMode::Forced);  // nothing to touch
 }
 
 TEST_F(LuaManagerTest, CallMethodFromScriptsTakesTrailingArguments) {

@@ -21,9 +21,15 @@ protected:
         engine::PlayerConfig config;
         config.application.platform = platform;
         config.application.streamingAssetsPath = std::move(streamingAssetsPath);
+        ReplacePlayer(config);
+    }
+    // A fresh player and start-up state within one test; the log is kept.
+    void ReplacePlayer(const engine::PlayerConfig& config) {
+        player_.reset();
         player_ = std::make_unique<engine::Player>(config);
         ResetStatics();
         AppFramework::RegisterStartUpClasses();
+        // Every player starts its log afresh: subscribe again.
         engine::Debug::rawMessageReceived().Add(
             [this](const std::string& m, const std::string&, engine::LogType t) { log_.push_back({m, t}); });
     }

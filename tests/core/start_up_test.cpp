@@ -221,11 +221,9 @@ TEST_F(StartUpStepsTest, EitherOrderOfResourcesAddsOneScriptPackageStep) {
         EXPECT_EQ(steps.packageStepsAdded, 1);
         Game()->CheckExtractResource();  // a script asking again changes nothing
         EXPECT_EQ(steps.packageStepsAdded, 1);
-        player_.reset();
-        ResetStatics();
         engine::PlayerConfig config;
         config.application.streamingAssetsPath = ScriptFolder();
-        player_ = std::make_unique<engine::Player>(config);
+        ReplacePlayer(config);
         steps = FakeSteps{};
     }
 }
@@ -265,6 +263,78 @@ TEST_F(StartUpStepsTest, ScriptsStartAfterTheScriptPackageStep) {
     EXPECT_EQ(seen[0], "NetClientLua.Destroy -> Main,Logic/Game,OnInitOK,Quit,Quit,Focus,Quit,NetClientLua.Destroy");
     EXPECT_EQ(Lua()->lua, nullptr);
     player_.reset();
+}
+
+// The "Application" object going as a whole (the end of the run, or a script
+// destroying it): the scripts hear Network.Unload and NetClientLua.Destroy
+// while the runtime is still open, then the runtime closes.
+TEST_F(StartUpStepsTest, TheApplicationGoingTellsTheScriptsThenClosesTheRuntime) {
+    struct Case {
+        const char* name;
+        const char* netClientDestroy;  // the script's NetClientLua.Destroy
+        std::function<void()> end;
+        const char* lastWords;  // logged by the scripts' teardown calls, in order
+        int exceptions;
+    };
+    const Case cases[] = {
+        {"player torn down", "function NetClientLua.Destroy() Debug.Log('last: ' .. Journal()) end",
+         [this] { player_.reset(); }, "last: Main,Logic/Game,OnInitOK,Network.Unload", 0},
+        {"a script destroys Application",
+         "function NetClientLua.Destroy() Debug.Log('last: ' .. Journal()) end",
+         [this] {
+             auto r = Lua()->lua->DoString("Object.DestroyImmediate(GameObject.Find('Application')); return 'on'");
+             EXPECT_EQ(r[0].AsString(), "on") << "the state stays open until the script returns";
+         },
+         "last: Main,Logic/Game,OnInitOK,Network.Unload", 0},
+        {"a script destroys Application at the end of the frame",
+         "function NetClientLua.Destroy() Debug.Log('last: ' .. Journal()) end",
+         [this] {
+             Lua()->lua->DoString("Object.Destroy(GameObject.Find('Application'))");
+             Frames(1);
+         },
+         "last: Main,Logic/Game,OnInitOK,Network.Unload", 0},
+        // Before the next frame the manager is not freed yet: only the game
+        // manager's own close can make the handle read null.
+        {"NetClientLua.Destroy fails", "function NetClientLua.Destroy() error('net client gone') end",
+         [this] { Lua()->lua->DoString("Object.DestroyImmediate(GameObject.Find('Application'))"); }, nullptr, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Boot(true);
+        // A network manager whose Unload calls the scripts, as the real one does.
+        AppFacade::Instance()->AddManager("NetworkManager", App()->AddComponent<clientApp>());
+        GameManager::links().unloadNetwork = [](engine::Component*) {
+            AppFramework::Util::CallMethod("Network", "Unload");
+        };
+        steps.onUpdateExit();
+        Frames(6);
+        ASSERT_TRUE(GameManager::initialize);
+        Lua()->lua->DoString(std::string("Network = {}\n"
+                                         "function Network.Unload() table.insert(journal, 'Network.Unload') end\n") +
+                             c.netClientDestroy);
+        // A handle reads null once its state has closed.
+        script::ScriptFunction probe = Lua()->lua->GetFunction("Journal");
+        log_.clear();
+
+        c.end();
+
+        EXPECT_FALSE(probe) << "the runtime is closed";
+        if (c.lastWords) {
+            EXPECT_EQ(CountLog(c.lastWords), 1);
+        }
+        EXPECT_EQ(CountLogType(engine::LogType::Exception), c.exceptions);
+        if (c.exceptions) {
+            bool named = false;
+            for (const auto& e : log_) named = named || e.first.find("net client gone") != std::string::npos;
+            EXPECT_TRUE(named);
+        }
+
+        engine::PlayerConfig config;
+        config.application.streamingAssetsPath = ScriptFolder();
+        ReplacePlayer(config);
+        steps = FakeSteps{};
+        log_.clear();
+    }
 }
 
 TEST_F(StartUpStepsTest, AScriptErrorEndsTheStartUpRoutine) {

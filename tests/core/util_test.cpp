@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 
 #include "core/app_facade.h"
@@ -61,7 +62,11 @@ TEST(UtilNumbers, RoundingAndUnits) {
     EXPECT_THROW(Util::Int(Value(3e9)), base::OverflowException);
     EXPECT_THROW(Util::Long(Value(1e30)), base::OverflowException);
     EXPECT_EQ(Util::Long(Value(int64_t{9007199254740993})), 9007199254740993);
-    EXPECT_THROW(Util::Random(5, 5), base::ArgumentOutOfRangeException);
+    EXPECT_EQ(Util::Random(5, 5), 5);  // an empty range gives its bound
+    EXPECT_EQ(Util::Random(INT32_MIN, INT32_MIN), INT32_MIN);
+    EXPECT_THROW(Util::Random(5, 4), base::ArgumentOutOfRangeException);
+    EXPECT_THROW(Util::Random(5.0f, 4.0f), base::ArgumentOutOfRangeException);
+    EXPECT_EQ(Util::Random(2.5f, 2.5f), 2.5f);
     for (int i = 0; i < 50; ++i) {
         int r = Util::Random(1, 3);
         EXPECT_TRUE(r == 1 || r == 2);
@@ -153,7 +158,8 @@ TEST(UtilScripts, BytesAndSixtyFourBitValuesCrossTheBinding) {
     AppFramework::LuaHelper::OnJsonCallFunc("中a", script::ScriptFunction());
     EXPECT_EQ(warnings.back(), "OnJsonCallback data:>>中a lenght:>>2");
     EXPECT_THROW(lua->lua->DoString("AppFramework.Util.Int(0/0)"), script::ScriptException);
-    EXPECT_THROW(lua->lua->DoString("AppFramework.Util.Random(3, 3)"), script::ScriptException);
+    EXPECT_EQ(lua->lua->DoString("return AppFramework.Util.Random(3, 3)")[0].ToDouble(), 3);
+    EXPECT_THROW(lua->lua->DoString("AppFramework.Util.Random(3, 2)"), script::ScriptException);
     lua->Close();
     AppFacade::ResetForTests();
 }

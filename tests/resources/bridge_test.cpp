@@ -1,8 +1,11 @@
 // The bundle file access bridge over real files: the package folder (or the
 // package zip on Android), the download folder, pack files.
+#include <fstream>
+
 #include "platform/base/errors.h"
 #include "platform/base/file.h"
 #include "platform/engine/player.h"
+#include "platform/engine/shared_file.h"
 #include "resources/sdk/asset_bundler_loader.h"
 #include "resources/sdk/file_manager.h"
 #include "tests/fixtures/zip_writer.h"
@@ -210,6 +213,157 @@ TEST_F(Bridge, AndroidReadsTheStoredEntriesOfThePackage) {
     EXPECT_EQ(TextIn(b, "Assets/a.txt"), "from apk");
     b->Unload(true);
     EXPECT_EQ(TextIn(bridge->LoadBundle("main.ab"), "Assets/a.txt"), "from apk");
+}
+
+// The road as the script-facing manager builds it: the bridge opens, the
+// catalogue gives each asset its bundle and every dependency.
+class BridgeRoad : public Bridge {
+protected:
+    void TearDown() override {
+        engine::SharedFile::MaxOpenDescriptors() = savedMax_;
+        Bridge::TearDown();
+    }
+    res::ResourceManager& Road() {
+        res::ResourceManager::m_AssetBundleLoader = bridge;
+        auto& f = res::ResourceManager::Singleton();
+        f.GetResConfig = [b = bridge.get()](const std::string& p) -> res::IResConfigPtr {
+            auto name = b->GetBundleName(p);
+            if (!name) return nullptr;
+            std::vector<std::string> names{*name};
+            for (auto& d : b->GetBundleDependencies(*name)) names.push_back(std::move(d));
+            return std::make_shared<res::BundleResConfig>(p, std::move(names));
+        };
+        f.Init(true);
+        return f;
+    }
+    // Asks for `path`; the answer's text lands in answers[path] ("<none>" for null).
+    void Ask(res::ResourceManager& f, const std::string& path) {
+        int idx = f.LoadResourceAsync(path, 0);
+        if (idx < 0) {
+            answers[path] = "<refused>";
+            return;
+        }
+        f.RegisterCallBack(idx, [this, path](int, res::ObjectRef o) { answers[path] = TextOf(o); });
+    }
+    void Run(size_t answersWanted, int maxTicks = 20000) {
+        for (int i = 0; i < maxTicks && answers.size() < answersWanted; ++i) {
+            player->Frame(0.016);
+            Tick();
+        }
+    }
+    static int ProcessDescriptors() {
+        int n = 0;
+        for (const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) (void)e, ++n;
+        return n;
+    }
+    // Plain writes: thousands of files, no need for atomic ones here.
+    static void Put(const std::filesystem::path& p, const std::vector<uint8_t>& bytes) {
+        std::filesystem::create_directories(p.parent_path());
+        std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                 static_cast<std::streamsize>(bytes.size()));
+    }
+    std::map<std::string, std::string> answers;
+    int savedMax_ = engine::SharedFile::MaxOpenDescriptors();
+};
+
+// 5,000 small bundles, each with a dependency, all open at once, from the
+// package folder and from the Android package: every load is answered and
+// the process's descriptors stay bounded.
+TEST_F(BridgeRoad, FiveThousandOpenBundlesKeepDescriptorsBounded) {
+    constexpr int kBundles = 5000;
+    std::string build = "shared.ab\n Assets/shared.txt\n\n";
+    for (int i = 0; i < kBundles; ++i)
+        build += "b" + std::to_string(i) + ".ab:shared.ab\n Assets/a" + std::to_string(i) + ".txt\n\n";
+    auto bundleOf = [](int i) {
+        return i < 0 ? OneText("Assets/shared.txt", "shared") : OneText("Assets/a" + std::to_string(i) + ".txt", "text " + std::to_string(i));
+    };
+    const struct {
+        const char* name;
+        engine::RuntimePlatform platform;
+    } cases[] = {{"folder", engine::RuntimePlatform::LinuxPlayer}, {"package", engine::RuntimePlatform::Android}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string apk;
+        if (c.platform == engine::RuntimePlatform::Android) {
+            fixtures::ZipWriter zip;
+            zip.AddStored("assets/bundles/_build", build);
+            zip.AddStored("assets/bundles/shared.ab", bundleOf(-1));
+            for (int i = 0; i < kBundles; ++i) zip.AddStored("assets/bundles/b" + std::to_string(i) + ".ab", bundleOf(i));
+            apk = (root / "game.apk").string();
+            zip.Save(apk);
+        } else {
+            Put(Initial("_build"), std::vector<uint8_t>(build.begin(), build.end()));
+            Put(Initial("shared.ab"), bundleOf(-1));
+            for (int i = 0; i < kBundles; ++i) Put(Initial("b" + std::to_string(i) + ".ab"), bundleOf(i));
+        }
+        StartPlayer(c.platform, apk);
+        auto& f = Road();
+        const int before = ProcessDescriptors();
+        answers.clear();
+        for (int i = 0; i < kBundles; ++i) Ask(f, "Assets/a" + std::to_string(i) + ".txt");
+        Run(kBundles);
+        ASSERT_EQ(answers.size(), static_cast<size_t>(kBundles));
+        int wrong = 0;
+        for (int i = 0; i < kBundles; ++i) wrong += answers["Assets/a" + std::to_string(i) + ".txt"] != "text " + std::to_string(i);
+        EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(engine::AssetBundle::GetAllLoadedAssetBundles().size(), static_cast<size_t>(kBundles + 1));
+        EXPECT_LE(engine::SharedFile::OpenDescriptors(), engine::SharedFile::MaxOpenDescriptors());
+        EXPECT_LE(ProcessDescriptors(), before + engine::SharedFile::MaxOpenDescriptors());
+        res::ResourceManager::ResetForTests();
+        engine::AssetBundle::ResetForTests();
+        EXPECT_EQ(engine::SharedFile::OpenDescriptors(), 0);  // unloaded bundles closed what they held
+        bridge.reset();
+        player.reset();
+    }
+}
+
+// A bundle whose file vanished after the catalogue was read fails its
+// requests by the loader's rules (error lines, a null result; a scene load
+// reports error 1), and the next load of a good bundle works.
+TEST_F(BridgeRoad, BundleWhoseFileVanishedFailsItsRequestsAndTheNextLoadWorks) {
+    Write(Initial("_build"),
+          "gone.ab\n Assets/gone.txt\n\nscene.ab\n Assets/Scenes/S.scene\n\nopened.ab\n Assets/o1.txt\n Assets/o2.txt\n\n"
+          "good.ab\n Assets/good.txt\n\nother.ab\n Assets/other.txt\n\n");
+    Write(Initial("gone.ab"), OneText("Assets/gone.txt", "gone"));
+    Write(Initial("scene.ab"), BundleOf({{"Assets/Scenes/S.scene", engine::AssetType::Scene, SceneJson("S", "SRoot")}}));
+    Write(Initial("opened.ab"), BundleOf({{"Assets/o1.txt", engine::AssetType::Text, "o1"}, {"Assets/o2.txt", engine::AssetType::Text, "o2"}}));
+    Write(Initial("good.ab"), OneText("Assets/good.txt", "good"));
+    Write(Initial("other.ab"), OneText("Assets/other.txt", "other"));
+    StartPlayer();
+    engine::SharedFile::MaxOpenDescriptors() = 1;
+    auto& f = Road();
+    std::vector<int> sceneErrors;
+    f.RegisterSceneLoadedCallBack([&](const std::string&, res::callback::LoadSceneState s, float, int e) {
+        if (s == res::callback::LoadSceneState::Error) sceneErrors.push_back(e);
+    });
+    ASSERT_EQ(bridge->GetBundleName("Assets/gone.txt"), "gone.ab");  // the catalogue is read
+    // opened.ab is open, and gives up its descriptor to other.ab's.
+    Ask(f, "Assets/o1.txt");
+    Run(1);
+    Ask(f, "Assets/other.txt");
+    Run(2);
+    ASSERT_EQ(answers["Assets/o1.txt"], "o1");
+    ASSERT_EQ(answers["Assets/other.txt"], "other");
+    for (const char* n : {"gone.ab", "scene.ab", "opened.ab"}) std::filesystem::remove(Initial(n));
+    logs.clear();
+
+    Ask(f, "Assets/gone.txt");
+    Ask(f, "Assets/o2.txt");
+    f.LoadSceneAsync("Assets/Scenes/S.scene", engine::LoadSceneMode::Single);
+    Run(3, 30);
+    // Failed requests are recycled without a result: their callbacks never run.
+    EXPECT_EQ(answers.count("Assets/gone.txt"), 0u);
+    EXPECT_EQ(answers.count("Assets/o2.txt"), 0u);
+    EXPECT_TRUE(Logged("Failed to LoadBundleAsync: gone.ab"));
+    EXPECT_TRUE(Logged("4Load Resource Failed!! resPath = Assets/gone.txt"));
+    EXPECT_TRUE(Logged("Failed to load asset Assets/o2.txt from bundle opened.ab"));
+    EXPECT_TRUE(Logged("opened.ab 资源不存在 Assets/o2.txt ！！！"));
+    EXPECT_TRUE(Logged("Failed to LoadBundleAsync: scene.ab"));
+    EXPECT_EQ(sceneErrors, std::vector<int>{1});
+
+    Ask(f, "Assets/good.txt");
+    Run(3);
+    EXPECT_EQ(answers["Assets/good.txt"], "good");
 }
 
 }  // namespace

@@ -51,6 +51,48 @@ TEST_F(Cache, SharedBundleUnloadsOnlyAfterBothReleasedAndForcedClean) {
     EXPECT_FALSE(a);  // unloaded with its bundle
 }
 
+// A clean visits only the records with work (unreferenced, or holding given
+// back assets), in the order they entered the pool, and a record that gains
+// work later is cleaned by a later clean.
+TEST_F(Cache, CleanFindsEveryRecordWithWorkInPoolOrder) {
+    opener->instant = true;
+    for (const char* n : {"B", "A", "C"}) opener->Add(n, {std::string("Assets/") + n + ".txt"});
+    auto& f = Facade({{"Assets/A.txt", {"A"}}, {"Assets/B.txt", {"B"}}, {"Assets/C.txt", {"C"}}});
+    res::ObjectRef b1 = f.LoadResource("Assets/B.txt");  // B enters the pool first
+    res::ObjectRef b2 = f.LoadResource("Assets/B.txt");
+    res::ObjectRef a = f.LoadResource("Assets/A.txt");
+    res::ObjectRef c = f.LoadResource("Assets/C.txt");
+    ASSERT_TRUE(a && b1 && c);
+    f.DestroyResource(a);   // A: no reference left
+    f.DestroyResource(b1);  // B: still referenced, one asset given back
+    logs.clear();
+    Loader().ForceMemClean();
+    const int bLine = LogIndex("卸载资源:BundleName:B ,asset path:Assets/B.txt ");
+    const int aLine = LogIndex("1卸载资源Bundle:A");
+    ASSERT_GE(bLine, 0);
+    ASSERT_GE(aLine, 0);
+    EXPECT_LT(bLine, aLine);
+    EXPECT_FALSE(Logged("Bundle:C"));
+    EXPECT_FALSE(bnd::BundlePool::ContainBundleData("A"));
+    EXPECT_TRUE(bnd::BundlePool::ContainBundleData("B"));
+    EXPECT_TRUE(bnd::BundlePool::ContainBundleData("C"));
+
+    logs.clear();
+    Loader().ForceMemClean();  // nothing left to do
+    EXPECT_FALSE(Logged("卸载资源"));
+
+    f.DestroyResource(c);
+    Loader().ForceMemClean();
+    EXPECT_TRUE(Logged("1卸载资源Bundle:C"));
+    EXPECT_FALSE(bnd::BundlePool::ContainBundleData("C"));
+    EXPECT_TRUE(bnd::BundlePool::ContainBundleData("B"));
+
+    // A record whose count is set to zero by hand is found as well.
+    bnd::BundlePool::GetBundleData("B")->SetRefCount(0);
+    Loader().ForceMemClean();
+    EXPECT_FALSE(bnd::BundlePool::ContainBundleData("B"));
+}
+
 TEST_F(Cache, BundleCountNeverGoesBelowZero) {
     bnd::BundleData b;
     b.SetBundleName("X");

@@ -88,6 +88,47 @@ TEST_F(IniTest, KeyLines) {
     EXPECT_EQ(ini.GetValue("üNÏCODE", "k", ""), "u");
 }
 
+TEST_F(IniTest, ManySectionsKeepFirstAppearanceAndJoinRepeatsIgnoringCase) {
+    // Every section appears twice, the second time in another case and with
+    // a comment that must stay pending over the repeated header.
+    const int n = 3000;
+    std::string text;
+    for (int i = 0; i < n; ++i) text += "#s" + std::to_string(i) + "\n[Sec" + std::to_string(i) + "]\nfirst=" + std::to_string(i) + "\n";
+    for (int i = n - 1; i >= 0; --i) text += "#k" + std::to_string(i) + "\n[sEC" + std::to_string(i) + "]\nsecond=" + std::to_string(i) + "\n";
+    text += "[Ä]\n[ä]\nk=v\n";  // folded beyond ASCII too
+    IniFile ini = Parse(text);
+    const std::vector<std::string> names = ini.GetAllSectionName();
+    ASSERT_EQ(names.size(), static_cast<size_t>(n + 1));
+    for (int i : {0, 1, n / 2, n - 1}) {
+        SCOPED_TRACE(i);
+        const std::string id = std::to_string(i);
+        EXPECT_EQ(names[static_cast<size_t>(i)], "Sec" + id);
+        IniSection* section = ini.GetSection("SEC" + id);
+        ASSERT_NE(section, nullptr);
+        EXPECT_EQ(section->SectionComments(), "#s" + id);
+        EXPECT_EQ(section->GetValue("first", ""), id);
+        EXPECT_EQ(section->GetValue("second", ""), id);
+        EXPECT_EQ(section->GetComments("second"), "#k" + id);
+    }
+    EXPECT_EQ(names.back(), "Ä");
+    EXPECT_EQ(ini.GetValue("ä", "k", ""), "v");
+    EXPECT_EQ(ini.GetSection("Sec" + std::to_string(n)), nullptr);
+}
+
+TEST_F(IniTest, RenamedSectionIsFoundByItsNewName) {
+    IniFile ini = Parse("[A]\na=1\n[B]\nb=1\n[C]\nc=1\n");
+    ini.GetSection("c")->set_SectionName("b");  // a later section takes an earlier one's name
+    EXPECT_EQ(ini.GetValue("b", "b", "none"), "1");  // the first of that name still wins
+    ini.GetSection("b")->set_SectionName("X");
+    EXPECT_EQ(ini.GetValue("B", "c", "none"), "1");  // now the renamed C is the first
+    EXPECT_EQ(ini.GetValue("x", "b", "none"), "1");
+    EXPECT_EQ(ini.GetSection("c"), nullptr);
+    EXPECT_EQ(ini.GetAllSectionName(), (std::vector<std::string>{"A", "X", "b"}));
+    IniSection loose("free", "");
+    loose.set_SectionName("A");  // a section of no file touches no index
+    EXPECT_EQ(ini.GetValue("a", "a", "none"), "1");
+}
+
 TEST_F(IniTest, ValueWithoutKeyWarnsAndIsSkipped) {
     IniFile ini = Parse("=v\n[S]\n=w\nk=v\n");
     EXPECT_EQ(warnings_, (std::vector<std::string>{"value为空", "value为空"}));

@@ -248,6 +248,9 @@ TEST_F(PackTest, BadInputExitsWithTwoAndSaysWhy) {
     const std::string badScene = variant("bad-scene", [](const std::string& p) {
         Write(p + "/data/scenes/Launch.scene.json", "{\"name\": \"Launch\", \"objects\": [");
     });
+    const std::string hugeNumberScene = variant("huge-number-scene", [](const std::string& p) {
+        Write(p + "/data/scenes/Launch.scene.json", "{\"name\": \"Launch\", \"objects\": [], \"x\": 1e400}");
+    });
     const std::string backslashScript = variant("backslash-script", [](const std::string& p) {
         Write(p + "/lua/Logic\\Game.lua", "");
     });
@@ -284,9 +287,11 @@ TEST_F(PackTest, BadInputExitsWithTwoAndSaysWhy) {
         {"", {project, out, "--platform", "android", "--apk", dir_ / "a-file/x.apk"}, "is not a folder"},
         {"", {noScene, out}, "no first scene data/scenes/Launch.scene.json"},
         {"", {badScene, out}, "Launch.scene.json is not valid JSON"},
+        {"", {hugeNumberScene, out}, "Launch.scene.json is not valid JSON"},
         {"", {backslashScript, out}, "backslash"},
         {"", {backslashData, out}, "backslash"},
         {"{", {project, out}, "bundles.json"},
+        {R"({"bundles": [], "n": 1e400})", {project, out}, "bundles.json: Invalid JSON"},
         {R"({"bundles": {}})", {project, out}, "expected {\"bundles\""},
         {R"({"bundles": [{"name": "a:b"}]})", {project, out}, "':' or ','"},
         {R"({"bundles": [{"name": ".."}]})", {project, out}, "not a plain relative file name"},

@@ -1,6 +1,8 @@
 #include "tools/pack/packer.h"
+#include "tools/pack/progress_line.h"
 #include "tools/pack/script_package.h"
 
+#include <unistd.h>
 #include <zip.h>
 
 #include <algorithm>
@@ -407,11 +409,14 @@ void Build(const Options& o) {
     if (fs::is_directory(project / "lua")) CopyTree((project / "lua").string(), luaDir.string());
 
     fs::create_directories(bundleDir);
+    ProgressLine progress(STDOUT_FILENO, bundles.size());
     for (const auto& b : bundles) {
         engine::BundleWriter w;
         for (const auto& a : b.assets) w.Add(a.path, a.type, base::file::ReadAllBytes(a.file));
         w.Save(base::SafeJoin(bundleDir.string(), b.name));
+        progress.Step();
     }
+    progress.Finish();
     base::file::WriteAllText((bundleDir / "_build").string(), BuildCatalogue(bundles));
     // The script package, before the file list so that "_list" covers it. The
     // password is the same setting the host reads.

@@ -25,6 +25,8 @@ struct Options {
 Options ParseArgs(const std::vector<std::string>& args);
 
 // Throws InputError for bad project content; other exceptions for I/O faults.
+// On a terminal its progress shows on one updating line of standard output.
 void Build(const Options& options);
+
 
 }  // namespace pack

@@ -1,13 +1,21 @@
 #pragma once
-// Base of drawn UI elements.
+// Base of drawn UI elements. A graphic takes the pointer (raycasts, see
+// event_system.h) when it is a raycast target, active and enabled, its rect
+// contains the point, and HitTest and every ICanvasRaycastFilter on its
+// object and parents agree.
 #include "platform/engine/component.h"
 #include "platform/engine/math.h"
+#include "platform/engine/object.h"
 
 namespace engine {
+class Camera;
+class Material;
 class RectTransform;
 }
 
 namespace engine::UI {
+
+class Canvas;
 
 class Graphic : public GameBehaviour {
 public:
@@ -16,20 +24,37 @@ public:
     bool raycastTarget() const { return raycastTarget_; }
     void set_raycastTarget(bool v) { raycastTarget_ = v; }
     RectTransform* rectTransform() const;
+    // The nearest canvas on this object or a parent; null outside any canvas.
+    Canvas* canvas() const;
+    // Null until one is set (drawn with the default UI material).
+    Material* material() const { return material_.get(); }
+    void set_material(Material* m);
+
+    // The graphic's own test of a screen point already inside its rect.
+    virtual bool HitTest(Vector2 screenPoint, Camera* eventCamera) {
+        (void)screenPoint, (void)eventCamera;
+        return true;
+    }
+    // HitTest, then the raycast filters of this object and its parents.
+    bool Raycast(Vector2 screenPoint, Camera* eventCamera);
 
     // Asks the UI rebuild (step 10) to redo this element.
-    void SetVerticesDirty() { verticesDirty_ = true; }
+    virtual void SetVerticesDirty() { verticesDirty_ = true; }
+    virtual void SetMaterialDirty() { materialDirty_ = true; }
     void SetLayoutDirty() { layoutDirty_ = true; }
-    void SetAllDirty() { verticesDirty_ = layoutDirty_ = true; }
+    void SetAllDirty() { verticesDirty_ = layoutDirty_ = materialDirty_ = true; }
     bool verticesDirty() const { return verticesDirty_; }
     bool layoutDirty() const { return layoutDirty_; }
-    void ClearDirty() { verticesDirty_ = layoutDirty_ = false; }
+    bool materialDirty() const { return materialDirty_; }
+    void ClearDirty() { verticesDirty_ = layoutDirty_ = materialDirty_ = false; }
 
 private:
     Color color_ = Color::white();
+    Ref<Material> material_;
     bool raycastTarget_ = true;
     bool verticesDirty_ = true;
     bool layoutDirty_ = true;
+    bool materialDirty_ = true;
 };
 
 }  // namespace engine::UI

@@ -33,6 +33,11 @@ public:
     void set_horizontalOverflow(HorizontalWrapMode m) { hOverflow_ = m; SetAllDirty(); }
     VerticalWrapMode verticalOverflow() const { return vOverflow_; }
     void set_verticalOverflow(VerticalWrapMode m) { vOverflow_ = m; SetAllDirty(); }
+    // The text on unwrapped lines: advance 0.5 x fontSize below U+1100,
+    // 1 x fontSize from there (wide characters); widest line, and one
+    // fontSize per line.
+    float preferredWidth() const;
+    float preferredHeight() const;
     const std::string& fontName() const { return fontName_; }
     void set_fontName(std::string name) { fontName_ = std::move(name); SetAllDirty(); }
 

@@ -35,6 +35,23 @@ TEST(FormatTest, MalformedFormatsThrow) {
         SCOPED_TRACE(bad);
         EXPECT_THROW(Format(bad, 1), FormatException);
     }
+    // Precision and alignment are bounded: the output is sized from them.
+    struct Bound {
+        FormatValue value;
+        const char* format;
+    } bounds[] = {
+        {1, "{0:D100}"}, {1, "{0:D999999999}"}, {1, "{0:X100}"}, {1, "{0:F100}"}, {1, "{0:N100}"},
+        {1.5, "{0:F100}"}, {1.5, "{0:N999999999}"}, {1.5, "{0:G100}"}, {1, "{0:d0100}"},
+        {1, "{0,1000000}"}, {1, "{0,-1000000}"}, {1, "{0,999999999999999999999}"},
+    };
+    for (const auto& b : bounds) {
+        SCOPED_TRACE(b.format);
+        EXPECT_THROW(FormatArray(b.format, std::vector<FormatValue>{b.value}), FormatException);
+    }
+    EXPECT_EQ(Format("{0:D99}", 7), std::string(98, '0') + "7");
+    EXPECT_EQ(Format("{0:F99}", 0.5), "0." + std::string(1, '5') + std::string(98, '0'));
+    EXPECT_EQ(Format("{0,999999}", 1).size(), 999'999u);
+    EXPECT_EQ(Format("{0,-999999}", 1).front(), '1');
     EXPECT_THROW(Format("{0:D2}", 1.5), FormatException);
     EXPECT_THROW(Format("{0:X}", 1.5f), FormatException);
     EXPECT_THROW(Format("{0:Q}", 1), FormatException);
@@ -157,7 +174,9 @@ TEST(FormatTest, ToFixed) {
     EXPECT_EQ(ToFixed(2.675, 2), "2.67");
     EXPECT_EQ(ToFixed(0.5, 0), "1");
     EXPECT_EQ(ToFixed(123.0, 0), "123");
+    EXPECT_EQ(ToFixed(0.5, 99), "0.5" + std::string(98, '0'));
     EXPECT_THROW(ToFixed(1.0, -1), ArgumentOutOfRangeException);
+    EXPECT_THROW(ToFixed(1.0, 100), ArgumentOutOfRangeException);
 }
 
 }  // namespace

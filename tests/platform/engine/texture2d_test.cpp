@@ -1,8 +1,10 @@
 #include "platform/engine/texture2d.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <climits>
+#include <string>
 
 #include "platform/base/errors.h"
 
@@ -48,6 +50,72 @@ TEST(Texture2D, BadPngLeavesTextureUnchanged) {
         EXPECT_EQ(t->pixels(), before);
     }
     engine::DestroyImmediate(t);
+}
+
+namespace {
+
+// One PNG chunk: length, type, data, CRC.
+std::vector<uint8_t> Chunk(const char* type, const std::vector<uint8_t>& data, uint32_t claimedLength = UINT32_MAX) {
+    const uint32_t length = claimedLength == UINT32_MAX ? static_cast<uint32_t>(data.size()) : claimedLength;
+    std::vector<uint8_t> out = {uint8_t(length >> 24), uint8_t(length >> 16), uint8_t(length >> 8), uint8_t(length)};
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(type[i]));
+    out.insert(out.end(), data.begin(), data.end());
+    const uint32_t crc = static_cast<uint32_t>(crc32(0, out.data() + 4, static_cast<uInt>(out.size() - 4)));
+    out.insert(out.end(), {uint8_t(crc >> 24), uint8_t(crc >> 16), uint8_t(crc >> 8), uint8_t(crc)});
+    return out;
+}
+
+std::vector<uint8_t> Header(uint32_t w, uint32_t h) {
+    return {uint8_t(w >> 24), uint8_t(w >> 16), uint8_t(w >> 8), uint8_t(w), uint8_t(h >> 24), uint8_t(h >> 16),
+            uint8_t(h >> 8), uint8_t(h), 8, 6, 0, 0, 0};  // 8-bit RGBA, not interlaced
+}
+
+std::vector<uint8_t> Png(const std::vector<std::vector<uint8_t>>& chunks) {
+    std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    for (const auto& c : chunks) out.insert(out.end(), c.begin(), c.end());
+    return out;
+}
+
+// One transparent pixel, compressed.
+std::vector<uint8_t> OnePixelData() {
+    const uint8_t row[] = {0, 0, 0, 0, 0};
+    uLongf size = compressBound(sizeof row);
+    std::vector<uint8_t> out(size);
+    compress(out.data(), &size, row, sizeof row);
+    out.resize(size);
+    return out;
+}
+
+}  // namespace
+
+// libpng allocates what lengths and sizes claim before it reads the bytes
+// behind them; such files are refused before any of it is allocated.
+TEST(Texture2D, PngClaimingMoreThanItsBytesIsRefused) {
+    const std::vector<uint8_t> idat = OnePixelData();
+    const std::vector<uint8_t> text = {'k', 0, 'v'};
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> png;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"a plain pixel", Png({Chunk("IHDR", Header(1, 1)), Chunk("IDAT", idat), Chunk("IEND", {})}), true},
+        {"a small text chunk", Png({Chunk("IHDR", Header(1, 1)), Chunk("tEXt", text), Chunk("IDAT", idat),
+                                   Chunk("IEND", {})}), true},
+        // Was a 2 GB allocation for the text.
+        {"a text chunk longer than the file", Png({Chunk("IHDR", Header(1, 1)), Chunk("tEXt", text, 0x7F000000)}),
+         false},
+        // Was 2 GB of pixels for a dozen bytes of image data.
+        {"pixels the image data cannot fill",
+         Png({Chunk("IHDR", Header(23000, 23000)), Chunk("IDAT", idat), Chunk("IEND", {})}), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Texture2D* t = Texture2D::Create(2, 2);
+        EXPECT_EQ(t->LoadImage(c.png), c.loads);
+        EXPECT_EQ(t->width(), c.loads ? 1 : 2);
+        engine::DestroyImmediate(t);
+    }
 }
 
 TEST(Texture2D, BadSizesThrow) {

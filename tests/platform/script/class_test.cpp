@@ -366,6 +366,59 @@ TEST_F(ClassTest, HandlersOfAClosedRuntimeAreSkipped) {
     Outer::shared.changed.Clear();
 }
 
+// Every kind of member a script reaches on an object, and the misses: the
+// methods come from the class's index table, the rest from its fallback.
+TEST_F(ClassTest, EachKindOfMemberThroughTheLookup) {
+    engine::GameObject::Create("Gone");
+    engine::GameObject::Create("Brief");
+    struct Case {
+        const char* kind;
+        const char* code;    // a chunk returning one value, made text
+        const char* result;  // nullptr: a script error containing `error`
+        const char* error;
+    };
+    const Case cases[] = {
+        {"method", "return Test.Counter(5):Plus(2)", "7", nullptr},
+        {"overloaded method, by type", "return Test.Counter():Which('s')", "string", nullptr},
+        {"overloaded method, by count", "return Test.Counter():Which(nil, 1)", "nil", nullptr},
+        {"overloaded method, nothing fits", "return Test.Counter():Which({})", nullptr, "no overload"},
+        {"method, bad argument", "return Test.Counter():Plus('x')", nullptr, "number expected"},
+        {"method called with '.'", "return Test.Counter().Plus(1)", nullptr, "Test.Counter.Plus"},
+        {"method kept and called later", "local c = Test.Counter(1); local f = c.Plus; return f(c, 1)", "2", nullptr},
+        {"static method", "return Test.Counter.Twice(4)", "8", nullptr},
+        {"static overloads", "return Test.Counter.Pick(1, 2)", "two", nullptr},
+        {"property", "return Test.Counter(3).Double", "6", nullptr},
+        {"property, read-only", "Test.Counter().Double = 1", nullptr, "read-only"},
+        {"field", "local c = Test.Counter(); c.value = 4; return c.value", "4", nullptr},
+        {"base-class method", "local s = Test.Special.New(); s:Add(3); return s:Add(1)", "4", nullptr},
+        {"base-class field", "local s = Test.Special.New(); s.value = 2; return s:Extra()", "20", nullptr},
+        {"output parameter", "local n, text = Test.Counter(2):Label(); return text .. n", "c!2", nullptr},
+        {"exact 64-bit result", "return Test.Counter():Big()", "9007199254740993LL", nullptr},
+        {"unknown name, read", "return Test.Counter().Nope", nullptr, "does not exist"},
+        {"unknown name, write", "Test.Counter().Nope = 1", nullptr, "does not exist"},
+        {"unknown name on a derived class", "return Test.Special.New().Nope", nullptr, "does not exist"},
+        {"method on a destroyed object",
+         "local g = GameObject.Find('Gone'); Object.DestroyImmediate(g); return g:SetActive(false)", nullptr,
+         "destroyed"},
+        {"property on a destroyed object",
+         "local g = GameObject.Find('Brief'); Object.DestroyImmediate(g); return g.name", nullptr, "destroyed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + ": " + c.code);
+        const std::string code = std::string("return tostring((function() ") + c.code + " end)())";
+        if (c.result) {
+            EXPECT_EQ(Eval(code).AsString(), c.result);
+            continue;
+        }
+        try {
+            Eval(code);
+            ADD_FAILURE() << "no error";
+        } catch (const ScriptException& e) {
+            EXPECT_NE(e.message().find(c.error), std::string::npos) << e.message();
+        }
+    }
+}
+
 TEST_F(ClassTest, ReflectionByName) {
     const script::ClassInfo* c = script::Registry::Global().Find("Test.Counter");
     ASSERT_NE(c, nullptr);

@@ -1,6 +1,7 @@
 #include "platform/script/runtime.h"
 
 #include <gtest/gtest.h>
+#include <lua.hpp>
 
 #include <functional>
 #include <memory>
@@ -65,6 +66,46 @@ TEST(ScriptFunctionTest, CallsReturnResultsAndErrorsRestoreTheStack) {
         EXPECT_NE(e.traceback().find("stack traceback"), std::string::npos);
     }
     EXPECT_EQ(rt.GetTop(), top);
+}
+
+// Calls find their error handler whatever was done to the stack: results are
+// exactly the function's, and the stack is as it was afterwards.
+TEST(ScriptFunctionTest, CallsFromAnyStackState) {
+    engine::Player player;
+    Runtime rt;
+    rt.DoString("function Two(a) return a, a * 2 end; function Boom() error('kaput') end");
+    ScriptFunction two = rt.GetFunction("Two");
+    ScriptFunction boom = rt.GetFunction("Boom");
+    struct Case {
+        const char* name;
+        void (*prepare)(Runtime&);
+    };
+    const Case cases[] = {
+        {"as started", [](Runtime&) {}},
+        {"emptied with SetTop(0)", [](Runtime& r) { r.SetTop(0); }},
+        {"emptied on the raw state", [](Runtime& r) { lua_settop(r.L(), 0); }},
+        {"values left on it", [](Runtime& r) { lua_pushinteger(r.L(), 7), lua_pushnil(r.L()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.prepare(rt);
+        const int top = rt.GetTop();
+        const int rawTop = lua_gettop(rt.L());
+        std::vector<Value> args{Value(3)};
+        auto r = two.Invoke(args);
+        ASSERT_EQ(r.size(), 2u);
+        EXPECT_EQ(r[1].ToDouble(), 6);
+        EXPECT_EQ(two.CallResult(4).ToDouble(), 4);
+        try {
+            boom.Call();
+            ADD_FAILURE() << "no error";
+        } catch (const ScriptException& e) {
+            EXPECT_NE(e.message().find("kaput"), std::string::npos);
+            EXPECT_NE(e.traceback().find("stack traceback"), std::string::npos) << e.traceback();
+        }
+        EXPECT_EQ(rt.GetTop(), top);
+        EXPECT_EQ(lua_gettop(rt.L()), rawTop);
+    }
 }
 
 TEST(ScriptFunctionTest, ReleaseDropAndOutlivingTheRuntime) {
@@ -332,6 +373,48 @@ TEST(RuntimeClose, CollectionAndBindingRunInsideACall) {
         EXPECT_EQ(rt.DoString("return Test.Late.One()")[0].ToDouble(), 1);
     }
     victim = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+// A script calling itself through a bound C++ function that calls back into
+// it: each level is a C++ entry into the state, so the nesting is capped and
+// the script sees a clean error as it does for plain Lua recursion.
+TEST(RuntimeCalls, RecursionThroughBoundFunctionsIsAScriptError) {
+    engine::Player player;
+    BindCloser();
+    Runtime rt;
+    rt.BindClasses();
+    struct Case {
+        const char* name;
+        const char* body;   // of Down(); `depth` counts the levels reached
+        const char* error;  // part of the error the script sees
+    };
+    const Case cases[] = {
+        {"through a bound function", "depth = depth + 1; return Test.Closer.Through(Down)",
+         "stack overflow (calls from C++ into scripts nest more than 200 levels deep)"},
+        {"plain Lua recursion", "depth = depth + 1; return Down() .. ''", "stack overflow"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rt.DoString(std::string("depth = 0; function Down() ") + c.body + " end");
+        const int top = rt.GetTop();
+        auto r = rt.DoString("local ok, err = pcall(Down); return ok, tostring(err), depth");
+        ASSERT_EQ(r.size(), 3u);
+        EXPECT_FALSE(r[0].AsBool());
+        EXPECT_NE(r[1].AsString().find(c.error), std::string::npos) << r[1].AsString().substr(0, 300);
+        EXPECT_GT(r[2].ToDouble(), 100);
+        EXPECT_EQ(rt.GetTop(), top);
+        // The state goes on working at full depth afterwards.
+        EXPECT_EQ(rt.DoString("return Test.Closer.Through(function() return 'again' end)")[0].AsString(), "again");
+    }
+    // Called from C++ at the top, the same cap throws ScriptException.
+    ScriptFunction down = rt.GetFunction("Down");
+    rt.DoString("function Down() return Test.Closer.Through(Down) end");
+    down = rt.GetFunction("Down");
+    EXPECT_THROW(down.Call(), ScriptException);
 }
 
 }  // namespace

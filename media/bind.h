@@ -1,0 +1,5 @@
+#pragma once
+// Script bindings of the media folder (MicroPhoneInput, AudioRecorder) and
+// their component registration for scenes and templates. Idempotent; the
+// host calls it once at start-up.
+void RegisterMediaBindings();

@@ -1,0 +1,73 @@
+#pragma once
+// A camera: projection and the point conversions between world, viewport
+// (0..1 over the camera's pixel rect, z = distance along the view) and
+// screen pixels (origin bottom-left). It looks along its transform's forward
+// (+z). Cameras are components owned by their scene object.
+#include "platform/engine/component.h"
+#include "platform/engine/math.h"
+
+namespace engine {
+
+struct Ray {
+    Vector3 origin;
+    Vector3 direction;  // unit length
+    Vector3 GetPoint(float distance) const { return origin + direction * distance; }
+};
+
+class Camera : public Behaviour {
+public:
+    // The first enabled camera on an active object tagged "MainCamera", in
+    // creation order; null when there is none.
+    static Camera* main();
+    static int allCamerasCount();
+
+    bool orthographic() const { return orthographic_; }
+    void set_orthographic(bool v) { orthographic_ = v; }
+    // Half the view height in world units.
+    float orthographicSize() const { return orthoSize_; }
+    void set_orthographicSize(float v) { orthoSize_ = v; }
+    // Vertical, degrees; kept inside (0, 180).
+    float fieldOfView() const { return fov_; }
+    void set_fieldOfView(float v);
+    float nearClipPlane() const { return near_; }
+    void set_nearClipPlane(float v) { near_ = v; }
+    float farClipPlane() const { return far_; }
+    void set_farClipPlane(float v) { far_ = v; }
+    float depth() const { return depth_; }
+    void set_depth(float v) { depth_ = v; }
+    int cullingMask() const { return cullingMask_; }
+    void set_cullingMask(int v) { cullingMask_ = v; }
+    Color backgroundColor() const { return background_; }
+    void set_backgroundColor(Color c) { background_ = c; }
+    // Normalised viewport rectangle on the screen.
+    Rect rect() const { return rect_; }
+    void set_rect(Rect r) { rect_ = r; }
+    Rect pixelRect() const;
+    int pixelWidth() const;
+    int pixelHeight() const;
+    // pixelWidth / pixelHeight (1 on an empty screen).
+    float aspect() const;
+
+    Vector3 WorldToViewportPoint(Vector3 world) const;
+    Vector3 ViewportToWorldPoint(Vector3 viewport) const;
+    Vector3 WorldToScreenPoint(Vector3 world) const;
+    Vector3 ScreenToWorldPoint(Vector3 screen) const;
+    Vector3 ScreenToViewportPoint(Vector3 screen) const;
+    Vector3 ViewportToScreenPoint(Vector3 viewport) const;
+    // From the near plane (orthographic) or the camera position (perspective).
+    Ray ScreenPointToRay(Vector2 screen) const;
+    Ray ViewportPointToRay(Vector2 viewport) const;
+
+private:
+    bool orthographic_ = false;
+    float orthoSize_ = 5;
+    float fov_ = 60;
+    float near_ = 0.3f;
+    float far_ = 1000;
+    float depth_ = 0;
+    int cullingMask_ = -1;
+    Color background_{0.19215687f, 0.3019608f, 0.4745098f, 0};
+    Rect rect_{0, 0, 1, 1};
+};
+
+}  // namespace engine

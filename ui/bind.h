@@ -1,0 +1,6 @@
+#pragma once
+// Script bindings of the ui folder: the recycling scroller, its data source
+// and cells, and the engine UI pieces they need (RectTransform, ScrollRect,
+// Scrollbar, LayoutElement, layout groups, pointer events). Idempotent; the
+// host calls it once at start-up.
+void RegisterUiBindings();

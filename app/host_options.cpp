@@ -3,11 +3,14 @@
 #include <charconv>
 #include <stdexcept>
 
+#include "update/web_http_request.h"
+
 namespace qorv_host {
 
 const char* const kUsage =
     "usage: qorv-host --app PATH [--platform linux|android|editor] [--persistent DIR]\n"
-    "                 [--frames N] [--fps N] [--fast] [--log-console] [--microphone FILE.wav]\n";
+    "                 [--frames N] [--fps N] [--fast] [--log-console] [--microphone FILE.wav]\n"
+    "                 [--update-server URL]\n";
 
 namespace {
 long long ParseCount(const std::string& option, const std::string& text, long long min, long long max) {
@@ -42,6 +45,11 @@ HostOptions ParseHostOptions(const std::vector<std::string>& args) {
             if (o.persistent.empty()) throw std::invalid_argument("--persistent needs a folder");
             // "dir/" is the folder "dir": files named after it lie beside it, not inside.
             while (o.persistent.size() > 1 && o.persistent.back() == '/') o.persistent.pop_back();
+        } else if (a == "--update-server") {
+            o.updateServer = value();
+            // The road downloads code: refuse an address anyone on the path could answer for.
+            if (const std::string why = BundleSolutionSDK::RefusedUpdateUrl(o.updateServer); !why.empty())
+                throw std::invalid_argument(why);
         } else if (a == "--frames") {
             o.frames = ParseCount(a, value(), 0, 1'000'000'000'000LL);
         } else if (a == "--fps") {

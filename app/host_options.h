@@ -10,6 +10,7 @@ struct HostOptions {
     std::string app;
     std::string platform = "linux";  // linux | android | editor
     std::string persistent;          // empty: the default folder
+    std::string updateServer;        // empty: the hot-update road stays off
     long long frames = -1;           // < 0: no limit
     std::optional<int> fps;
     bool fast = false;

@@ -32,6 +32,9 @@
 #include "platform/engine/prefs.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/time.h"
+#include "platform/net/web_request.h"
+#include "update/script_package_unpacker.h"
+#include "update/update_managr_helper.h"
 
 namespace {
 
@@ -133,6 +136,11 @@ int main(int argc, char** argv) {
     if (!options.fast) config.clock = std::make_shared<engine::SystemClock>();
 
     engine::Player player(config);
+    // Web requests for "jar:file://<apk>!/assets/..." read the entry out of the package.
+    net::SetPackageReader([](const std::string& apk, const std::string& entry) {
+        return ScriptPackageUnpacker::OpenEntry(apk, entry)->ReadToEnd();
+    });
+    UpdateManagrHelper::updateServerUrl = options.updateServer;
     if (options.logConsole) {
         // The raw event fires whether or not the application switched its logger off.
         engine::Debug::rawMessageReceived().Add(

@@ -28,3 +28,5 @@ find_library(LUA_SOCKET_LIBRARY NAMES lua5.1-socket PATH_SUFFIXES x86_64-linux-g
 
 # Reference libraries for tests and benchmarks only.
 find_library(XXHASH_LIBRARY NAMES xxhash)
+# Loopback HTTP server of the network and update tests.
+pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)

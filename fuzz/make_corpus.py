@@ -315,6 +315,16 @@ def seeds():
         "empty_key": b"[A]\n=1\n",
     }
 
+    md5 = lambda b: hashlib.md5(b).hexdigest().encode()
+    s["file_list"] = {
+        "two_files": b"a.bundle/3/" + md5(b"abc") + b"\r\nzel.zip/0/" + md5(b"") + b"\r\n",
+        "line_ends": b"a/1/" + md5(b"x") + b"\nb/2/" + md5(b"yz") + b"\rc/ +3 /" + md5(b"abc"),
+        "four_parts": b"a/1/" + md5(b"x") + b"/extra\r\n",
+        "bom_utf16": ("a/1/" + md5(b"x").decode() + "\r\n").encode("utf-16"),
+        "bad_lines": b"a/1/" + md5(b"x") + b"\r\n\r\n../b/2/" + md5(b"yz") + b"\r\n",
+        "reserved": b"_list/1/" + md5(b"x") + b"\r\n.apply/0/" + md5(b"") + b"\r\n",
+    }
+
     def words(table, content, mask=b"*", deep=1, check_only=0, trim=1):
         return (fdp_string(mask, 16) + fdp_string(b"\n".join(table), 96) + content
                 + tail((deep + 1, 1), (check_only, 1), (trim, 1)))

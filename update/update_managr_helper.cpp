@@ -25,6 +25,8 @@
 #include "platform/engine/ui/text.h"
 #include "update/script_package_unpacker.h"
 #include "update/update_confirm_manager.h"
+#include "update/update_manager.h"
+#include "update/web_http_request.h"
 
 using AppFramework::AppConst;
 using BundleSolution::Settings;
@@ -57,6 +59,7 @@ void UpdateManagrHelper::Start() {
     mAssetBoundRoot = engine::Application::streamingAssetsPath() + "/bundles";
     mWriteRoot = engine::Application::persistentDataPath() + "/LuaScripts/lua";
     mDownloadRoot = engine::Application::persistentDataPath() + "/download";
+    if (!updateServerUrl.empty()) useHotUpdate = true;
     StartUpdate();
 }
 
@@ -91,26 +94,148 @@ void UpdateManagrHelper::StartUpdate() {
     }
     engine::Ref<UpdateManagrHelper> self(this);
     CurrentVersionCheck([self](const std::optional<std::string>&, const std::optional<std::string>&,
-                               bool needUpdates, const std::string&) {
+                               bool needUpdates, const std::string& urls) {
         UpdateManagrHelper* h = self.get();
         if (!h) return;
         if (!needUpdates) {
             h->OnUpdateManagerCallEnd();
             return;
         }
-        // The update controller (download, verify, apply) is not part of this
-        // build; CurrentVersionCheck never asks for an update, so the road
-        // goes on with the script package step.
         h->mRuningUpdates = true;
-        h->OnUpdateManagerCallEnd();
+        if (!h->_UpdateMain) {
+            h->_UpdateMain = h->gameObject()->AddComponent<UpdateLogic>();
+            h->_UpdateMain->onUpdateEvenet().Add([self](BundleSolutionSDK::EventId id, BundleSolutionSDK::UpdateManager* m) {
+                if (UpdateManagrHelper* helper = self.get()) helper->OnUpdateEvenet(id, m);
+            });
+        }
+        h->_UpdateMain->StartInitializes(urls);
     });
 }
 
 void UpdateManagrHelper::CurrentVersionCheck(RemoteVersionCallback callback) {
-    if (callback) callback(std::nullopt, std::nullopt, false, std::string());
+    if (!callback) return;
+    const std::string url = updateServerUrl;
+    if (url.empty() || !AppFramework::Util::loadAssetLink()) {
+        callback(std::nullopt, std::nullopt, false, std::string());
+        return;
+    }
+    using AppFramework::Util;
+    Util::LoadBuildConfig(_versionTextUrl, [callback, url](const Util::BuildConfig& map) {
+        callback(GetPreAppVersion(), Util::GetValueInBuildConfig<std::string>(&map, "resVer"), true, url);
+    });
 }
 
-std::string UpdateManagrHelper::GetVersionUrl() { return "http://" + updateHost + "/VersionsCheck/Android"; }
+std::string UpdateManagrHelper::GetVersionUrl() {
+    const std::string path = "/VersionsCheck/Android";
+    const std::string plain = "http://" + updateHost + path;
+    return BundleSolutionSDK::RefusedUpdateUrl(plain).empty() ? plain : "https://" + updateHost + path;
+}
+
+// ---- the hot-update road ------------------------------------------------------
+
+void UpdateManagrHelper::OnUpdateEvenet(BundleSolutionSDK::EventId id, BundleSolutionSDK::UpdateManager* updateManage) {
+    using BundleSolutionSDK::EventId;
+    UpdateLogic* logic = _UpdateMain.get();
+    if (!logic || !updateManage) return;
+    auto megabytes = [](int64_t bytes) { return static_cast<float>(bytes) * (1.0f / 1048576.0f); };
+    switch (id) {
+        case EventId::DownloadCheck:
+            progressMsg = Settings::checking;
+            showProgress_ = true;
+            break;
+        case EventId::DownloadUptodate:
+            showProgress_ = false;
+            progressMsg = Settings::upToData;
+            OnUpdateManagerCallEnd();
+            break;
+        case EventId::DownloadReady:
+            if (!repair_) {
+                showProgress_ = false;
+                logic->updatesAvailable_ = true;
+                progressMsg = base::Format("Download: {0:F2}/{1:F2} MBytes", megabytes(updateManage->bytesDownloaded()),
+                                           megabytes(updateManage->downloadSize()));
+            }
+            if (engine::Application::internetReachability() ==
+                engine::NetworkReachability::ReachableViaCarrierDataNetwork)
+                AskToDownload(base::Format(Settings::updateConfirm,
+                                           base::Format("{0:F0}", megabytes(updateManage->downloadSize()))));
+            break;
+        case EventId::DownloadFinished:
+            if (!logic->downloadBackground_) {
+                updateManage->set_verifyMode(BundleSolutionSDK::VerifyMode::Relaxed);
+                updateManage->StartApplyUpdate();
+                progressMsg = Settings::downFinshined;
+            }
+            break;
+        case EventId::ApplyCheck:
+            progressMsg = Settings::applyCheck;
+            showProgress_ = true;
+            break;
+        case EventId::ApplyReady: showProgress_ = false; break;
+        case EventId::ApplyFinished: OnUpdateManagerCallEnd(); break;
+        case EventId::ApplyFailed:
+            if (repair_) {
+                LogSystem::Error("UpdateManagrHelper: the update could not be applied after a repair: " +
+                                 updateManage->errorMessage());
+                break;
+            }
+            logic->InitVariables();
+            repair_ = true;
+            logic->playAfterApplied_ = true;
+            updateManage->ClearApplyFlag();
+            updateManage->set_verifyMode(BundleSolutionSDK::VerifyMode::Strict);
+            logic->DownLoadBegain();
+            break;
+        case EventId::TransferBegin:
+            progressMsg = Settings::downloading;
+            showProgress_ = true;
+            break;
+        case EventId::TransferEnd:
+            progressMsg = Settings::downFinshined;
+            showProgress_ = false;
+            break;
+        case EventId::PatchBegin:
+            progressMsg = Settings::patchBegin;
+            showProgress_ = true;
+            break;
+        case EventId::PatchEnd:
+            progressMsg = Settings::patchEnd;
+            showProgress_ = false;
+            break;
+        case EventId::FailedRequests: AskToDownload(Settings::netError); break;
+        case EventId::DownloadFailed:
+            // The road stops here; say why rather than leave the bar silent.
+            LogSystem::Error("UpdateManagrHelper: the update download failed: " + updateManage->errorMessage());
+            break;
+        default: break;
+    }
+}
+
+void UpdateManagrHelper::AskToDownload(const std::string& message) {
+    UpdateLogic* logic = _UpdateMain.get();
+    if (!logic || !logic->updateManager_) return;
+    logic->updateManager_->set_controlFlag(BundleSolutionSDK::ControlFlag::Wait);
+    engine::Ref<UpdateManagrHelper> self(this);
+    UpdateConfirmManager* dialog = _UpdateConfirmManager();
+    dialog->onLoadFailed = [self] {
+        // The engine waits for an answer no one can give: end instead.
+        LogSystem::Error("UpdateManagrHelper: the download dialog cannot be shown; quitting");
+        if (self) engine::Application::Quit(1);
+    };
+    dialog->DowdLoadConfirm(
+        [self](const std::string& answer) {
+            UpdateManagrHelper* h = self.get();
+            if (!h) return;
+            if (answer != UpdateConfirmManager::_quitConfirm) {
+                engine::Application::Quit();
+                return;
+            }
+            h->_UpdateConfirmManager()->CloseConfirm();
+            if (UpdateLogic* l = h->_UpdateMain.get(); l && l->updateManager_)
+                l->updateManager_->set_controlFlag(BundleSolutionSDK::ControlFlag::Continue);
+        },
+        message);
+}
 
 // ---- the script package step ------------------------------------------------
 
@@ -281,11 +406,13 @@ void UpdateManagrHelper::OnFailAnswer(const std::string& answer) {
 
 void UpdateManagrHelper::Update() {
     if (showProgress_) {
-        // The download progress of the hot-update engine would be shown here
-        // (_UpdateMain set and not unpacking); that engine is not part of
-        // this build, so the bar always shows the unpack progress.
-        SetSlider(unCompressProgess);
-        SetText(progressMsg + base::Format("{0:0.}", unCompressProgess * 100.0f) + "%");
+        UpdateLogic* logic = _UpdateMain.get();
+        if (logic && logic->updateManager_ && _managerFlag != UpdateManagerFlag::UnCompress) {
+            ShowEngineProgress(*logic->updateManager_);
+        } else {
+            SetSlider(unCompressProgess);
+            SetText(progressMsg + base::Format("{0:0.}", unCompressProgess * 100.0f) + "%");
+        }
     }
     if (_managerFlag == UpdateManagerFlag::UnCompressExit && engine::Time::frameCount() > unpackFrame_) {
         const std::string downloaded = mDownloadRoot + "/" + AppConst::LuaPackFix;
@@ -301,6 +428,18 @@ void UpdateManagrHelper::Update() {
         engine::Time::realtimeSinceStartupAsDouble() - configWaitStart_ > static_cast<double>(buildConfigTimeout)) {
         waitingForConfig_ = false;
         FailConfig("no answer within " + base::Format("{0}", buildConfigTimeout) + " s");
+    }
+}
+
+void UpdateManagrHelper::ShowEngineProgress(BundleSolutionSDK::UpdateManager& engine) {
+    SetSlider(engine.progress());
+    if (progressMsg == Settings::downloading) {
+        const float mb = 1.0f / 1048576.0f;
+        _loadingText = base::Format(Settings::downloading, base::Format("{0:F2}", static_cast<float>(engine.bytesDownloaded()) * mb),
+                                    base::Format("{0:F2}", static_cast<float>(engine.downloadSize()) * mb));
+        SetText(_loadingText);
+    } else {
+        SetText(progressMsg + base::Format("{0:0.}", engine.progress() * 100.0f) + "%");
     }
 }
 

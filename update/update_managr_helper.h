@@ -14,6 +14,7 @@
 #include "platform/engine/event.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/object.h"
+#include "update/update_logic.h"
 
 namespace engine::UI {
 class Slider;
@@ -62,12 +63,27 @@ public:
     void SetProgressNum(float value);
     void SetProgressDesc(const std::string& str);
     void OnUpdateExitting();
-    // The remote check of the hot-update road. The update engine and its
-    // server are not part of this build, so it reports "no update" at once.
+    // The remote check of the hot-update road. With an update server set it
+    // answers (stored version, build configuration's "resVer", true, the
+    // server's address) once the build configuration has loaded; without
+    // one, "no update" at once.
     static void CurrentVersionCheck(RemoteVersionCallback callback);
+    // The version-check endpoint on updateHost: https://, or http:// only
+    // for a loopback host (the road downloads code).
     static std::string GetVersionUrl();
     // The update host of the hot-update road (a setting; no scheme, no path).
     static inline std::string updateHost = "127.0.0.1:6688";
+    // The update server's base address (the host's --update-server). Not
+    // empty: the hot-update road is on. It must pass RefusedUpdateUrl
+    // (https://, or http:// to a loopback address); the engine refuses any
+    // other before sending a request.
+    static inline std::string updateServerUrl;
+
+    // The reaction to the update engine's events: loading-bar texts, the
+    // download dialogs, the apply after the download, one repair pass after
+    // a failed apply (a second failure ends the road like a failed
+    // download: logged, no hand-over), the script package step at the end.
+    void OnUpdateEvenet(BundleSolutionSDK::EventId id, BundleSolutionSDK::UpdateManager* updateManage);
 
     // Properties.
     engine::UI::Slider* _slider();
@@ -82,9 +98,8 @@ public:
     std::vector<uint8_t> buffer = std::vector<uint8_t>(2048);
     engine::Ref<engine::GameObject> _managerObjs;
     UpdateManagerFlag _managerFlag = UpdateManagerFlag::Update;
-    // The update controller of the hot-update road; that controller is not
-    // part of this build, so nothing ever sets it.
-    engine::Ref<engine::Component> _UpdateMain;
+    // The update controller of the hot-update road (on this object).
+    engine::Ref<UpdateLogic> _UpdateMain;
     engine::Ref<engine::UI::Slider> slider;
     engine::Ref<engine::UI::Text> text;
     std::unique_ptr<UpdateConfirmManager> updateConfirmManager;
@@ -121,6 +136,10 @@ private:
     // that names it.
     void FailConfig(const std::string& why);
     void OnFailAnswer(const std::string& answer);
+    // Holds the engine and asks whether to download (carrier data, failed
+    // requests): "_quitConfirm" goes on, anything else quits.
+    void AskToDownload(const std::string& message);
+    void ShowEngineProgress(BundleSolutionSDK::UpdateManager& engine);
     void RaiseUpdateExit();
     void SetSlider(float value);
     void SetText(const std::string& value);

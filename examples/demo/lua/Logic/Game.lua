@@ -57,3 +57,19 @@ end
 
 function Game.OnApplicationFocus()
 end
+
+-- The server client's modules that the host calls at start and at the end.
+-- The demo talks to no server: they only say that they ran.
+Network = {}
+function Network.Start()
+end
+function Network.OnSocket(event, buffer)
+end
+function Network.Unload()
+    log("demo: Network.Unload")
+end
+
+NetClientLua = {}
+function NetClientLua.Destroy()
+    log("demo: NetClientLua.Destroy")
+end

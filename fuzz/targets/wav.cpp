@@ -12,9 +12,10 @@ using namespace engine;
 
 namespace {
 
-// Large decoded files are only checked for their shape: the round trip of
-// every sample would be the whole cost of the run.
-constexpr size_t kMaxRoundTrip = 1 << 16;
+// Larger decoded files are only checked for their shape: MPEG frames turn a
+// few bytes into hundreds of samples, and the round trip of them all would be
+// the whole cost of the run.
+constexpr size_t kMaxRoundTrip = 1 << 12;
 
 }  // namespace
 

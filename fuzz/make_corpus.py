@@ -207,6 +207,56 @@ def png(width, height, color_type, depth, rows, palette=None, trns=None, interla
     return out + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
 
 
+# ---- audio files ---------------------------------------------------------------
+
+def riff_wav(fmt_tag, channels, rate, bits, data, extra_fmt=b"", data_size=None, chunks=b""):
+    """A RIFF WAVE file; data_size may claim another size than the data has."""
+    align = channels * bits // 8
+    fmt = struct.pack("<HHIIHH", fmt_tag, channels, rate, rate * align, align, bits) + extra_fmt
+    size = len(data) if data_size is None else data_size
+    body = b"WAVE" + b"fmt " + struct.pack("<I", len(fmt)) + fmt + chunks + b"data" + struct.pack("<I", size) + data
+    return b"RIFF" + struct.pack("<I", len(body)) + body
+
+
+def pcm16(values):
+    return b"".join(struct.pack("<h", v) for v in values)
+
+
+def aiff(channels, rate, bits, frames, data):
+    def ext80(v):
+        # The 80-bit extended float of the sample rate (v > 0, a whole number).
+        e = v.bit_length() - 1
+        return struct.pack(">HQ", 16383 + e, v << (63 - e))
+    comm = struct.pack(">hIh", channels, frames, bits) + ext80(rate)
+    ssnd = struct.pack(">II", 0, 0) + data
+    body = b"AIFF" + b"COMM" + struct.pack(">I", len(comm)) + comm + b"SSND" + struct.pack(">I", len(ssnd)) + ssnd
+    return b"FORM" + struct.pack(">I", len(body)) + body
+
+
+def au(encoding, rate, channels, data):
+    return b".snd" + struct.pack(">IIIII", 24, len(data), encoding, rate, channels) + data
+
+
+def audio_seeds():
+    wave = [4000 * ((i % 16) - 8) for i in range(64)]
+    return {
+        "pcm16_mono": riff_wav(1, 1, 22050, 16, pcm16(wave)),
+        "pcm16_stereo": riff_wav(1, 2, 44100, 16, pcm16(wave + [32767, -32768])),
+        "pcm8": riff_wav(1, 1, 8000, 8, bytes(range(0, 256, 8))),
+        "pcm24": riff_wav(1, 2, 48000, 24, bytes(range(48))),
+        "float32": riff_wav(3, 1, 16000, 32, b"".join(struct.pack("<f", v) for v in (0.5, -1.5, 2.0, 0.0, -0.25))),
+        "extensible": riff_wav(0xFFFE, 2, 32000, 16, pcm16(wave[:16]),
+                               extra_fmt=struct.pack("<HHI", 22, 16, 3) + struct.pack("<IHH", 1, 0, 0x10)
+                               + bytes.fromhex("800000aa00389b71")),
+        "data_longer_than_file": riff_wav(1, 1, 11025, 16, pcm16(wave[:8]), data_size=0x7FFFFFF0),
+        "with_list_chunk": riff_wav(1, 1, 22050, 16, pcm16(wave[:8]),
+                                    chunks=b"LIST" + struct.pack("<I", 12) + b"INFOINAM" + struct.pack("<I", 0)),
+        "aiff": aiff(1, 44100, 16, 8, struct.pack(">8h", *wave[:8])),
+        "au_mulaw": au(1, 8000, 1, bytes(range(0, 256, 16))),
+        "empty_data": riff_wav(1, 1, 22050, 16, b""),
+    }
+
+
 # ---- the seeds -----------------------------------------------------------------
 
 def seeds():
@@ -280,6 +330,31 @@ def seeds():
         "empty": bundle([]),
         "every_type": bundle([("Assets/%s.bin" % k, k, k.encode()) for k in ASSET_TYPES]),
         "text_bom": bundle([("Assets/Utf16.txt", "text", "文本\r\n".encode("utf-16"))]),
+        "audio": bundle([("Assets/Sounds/%s.wav" % n, "audio", a) for n, a in audio_seeds().items()
+                         if n in ("pcm16_mono", "float32", "aiff", "empty_data")]),
+    }
+    s["wav"] = audio_seeds()
+
+    # The SDK answer scripts: the first byte picks ads.json (0) or billing.json (1).
+    def ads(v):
+        return b"\x00" + json.dumps(v).encode()
+
+    def billing(v):
+        return b"\x01" + json.dumps(v, ensure_ascii=False).encode()
+    s["sdk_script"] = {
+        "ads": ads({"loadDelayMs": 100, "loads": ["ok", "error:3:no fill"],
+                    "shows": [["shown", "verify:true", "complete", "close"]]}),
+        "ads_every_step": ads({"shows": [["shown", "renderFail:2:gpu", "verifyFail", "barClick", "close", "complete",
+                                          "error:-1:x:y", "verify:true", "verify:false", "skipped", "fillFail:none",
+                                          "showFail:7:"], []], "loads": []}),
+        "ads_bad_code": ads({"loads": ["error:99999999999:big", "error::x", "error:1"]}),
+        "ads_empty": b"\x00{}",
+        "billing": billing({"supported": True, "skus": ["a", "b"], "purchases": ["success", "fail:6:canceled"],
+                            "receipt": "...", "delayMs": 50}),
+        "billing_unsupported": billing({"supported": False, "skus": [], "purchases": [], "receipt": "收据",
+                                        "delayMs": 2147483647}),
+        "billing_negative_delay": billing({"delayMs": -1}),
+        "not_object": b"\x01[1,2]",
     }
 
     fuzz_scene = json.dumps({
@@ -299,7 +374,35 @@ def seeds():
                                           {"type": "engine.UI.Text", "fields": {"text": "Loading…", "fontSize": 28}},
                                           {"type": "engine.UI.Slider", "fields": {"maxValue": 100, "value": 40}}]}]},
         ]}, ensure_ascii=False).encode()
+    # References between the objects of one file, by path, by child indices and
+    # to a component; the copy (Instantiate) must carry the inner ones over.
+    ref_scene = json.dumps({
+        "name": "Refs",
+        "objects": [
+            {"name": "Main", "components": [{"type": "QorvFuzz.Behaviour", "fields": {
+                "target": {"ref": "Main/Child/Leaf"}, "place": {"ref": [1, 0]},
+                "peer": {"ref": "Main/Child", "component": "QorvFuzz.Behaviour"},
+                "any": {"ref": "Other", "component": "engine.RectTransform"}}}],
+             "children": [{"name": "Child", "components": [{"type": "QorvFuzz.Behaviour", "fields": {
+                 "target": {"ref": "Other"}, "peer": {"ref": [0], "component": None}, "place": None}}],
+                 "children": [{"name": "Leaf"}]}]},
+            {"name": "Other", "components": [{"type": "engine.RectTransform", "fields": {}}],
+             "children": [{"name": "Inner", "components": [{"type": "QorvFuzz.Behaviour", "fields": {
+                 "target": {"ref": "Main"}, "any": {"ref": [0, 0], "component": "QorvFuzz.Behaviour"}}}]}]},
+        ]}).encode()
+    ref_prefab = json.dumps({
+        "name": "Refs", "components": [{"type": "QorvFuzz.Behaviour", "fields": {
+            "target": {"ref": ""}, "place": {"ref": "A/B"}, "peer": {"ref": [0], "component": "QorvFuzz.Behaviour"},
+            "any": {"ref": [0, 0]}}}],
+        "children": [{"name": "A", "components": [{"type": "QorvFuzz.Behaviour", "fields": {
+            "target": {"ref": [0, 0]}, "peer": {"ref": "", "component": "QorvFuzz.Behaviour"}}}],
+            "children": [{"name": "B"}]}]}).encode()
     s["scene"] = {
+        "refs": b"\x00" + ref_scene,
+        "refs_prefab": b"\x01" + ref_prefab,
+        "bad_refs": b"\x00" + json.dumps({"name": "Bad", "objects": [{"name": "M", "components": [
+            {"type": "QorvFuzz.Behaviour", "fields": {"target": {"ref": "Nowhere"}, "peer": {"ref": 5},
+                                                      "any": {"ref": "M", "component": "engine.UI.Text"}}}]}]}).encode(),
         "launch": b"\x00" + demo_file("data", "scenes", "Launch.scene.json"),
         "fields": b"\x00" + fuzz_scene,
         "hello_prefab": b"\x01" + demo_file("assets", "_Resource", "Prefabs", "Hello.prefab"),
@@ -378,17 +481,6 @@ def seeds():
         "not_object": b"[1,2]",
     }
 
-    # The last byte picks the file: 0 ads.json, 1 billing.json.
-    s["sdk_script"] = {
-        "ads": b'{"loadDelayMs": 100, "loads": ["ok", "error:3:no fill"], '
-               b'"shows": [["shown", "verify:true", "complete", "close"], ["renderFail:5:bad", "fillFail:x", "close"]]}'
-               + tail((0, 1)),
-        "ads_bad_step": b'{"shows": [["shown", "error:x:y"]]}' + tail((0, 1)),
-        "billing": b'{"supported": true, "skus": ["a", "b"], "purchases": ["success", "fail:6:canceled"], '
-                   b'"receipt": "r", "delayMs": 50}' + tail((1, 1)),
-        "billing_unknown_key": b'{"delayMs": -1, "extra": 1}' + tail((1, 1)),
-    }
-
     s["script_package"] = {
         "demo": zip_archive([(n, d, {"password": SEED_PASSWORD, "deflate": True}) for n, d in scripts]),
         "stored_with_folder": zip_archive([(b"Logic/", b"", {}), (b"Logic/Game.lua", scripts[1][1],
@@ -407,21 +499,6 @@ def seeds():
                        trns=b"\x00\x80"),
         "gray1": png(8, 1, 0, 1, [b"\xa5"]),
         "interlaced": png(1, 1, 6, 8, [bytes([1, 2, 3, 4])], interlace=1),
-    }
-
-    def wav(channels, rate, values, fmt_size=16, data_size=None):
-        data = b"".join(struct.pack("<h", v) for v in values)
-        fmt = struct.pack("<HHIIHH", 1, channels, rate, rate * channels * 2, channels * 2, 16)
-        fmt += b"\x00" * (fmt_size - 16)
-        n = len(data) if data_size is None else data_size
-        return (b"RIFF" + struct.pack("<I", 4 + 8 + fmt_size + 8 + n) + b"WAVE" + b"fmt " + struct.pack("<I", fmt_size)
-                + fmt + b"data" + struct.pack("<I", n) + data)
-    s["wav"] = {
-        "mono": wav(1, 44100, [16384, -32767]),
-        "stereo": wav(2, 8000, [1, -1, 2, -2, 32767, -32768]),
-        "fmt_size_18": wav(1, 16000, [100, 200, 300], fmt_size=18),
-        "data_longer_than_file": wav(1, 8000, [5, 6], data_size=0x7FFFFF00),
-        "no_frames": wav(1, 8000, []),
     }
 
     s["text_reader"] = {

@@ -1,5 +1,6 @@
 // The scene and prefab loader over outside JSON (the input's first byte picks
-// which), then one frame of the player over what was built.
+// which), a copy of what was built (Instantiate), then one frame of the
+// player. References inside the original must point into the copy.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -34,6 +35,11 @@ struct FuzzBehaviour : GameBehaviour {
     std::vector<int> ids;
     std::vector<std::string> names;
     std::vector<Vector3> points;
+    // {"ref": ..., "component": ...} fields, resolved once the file is built.
+    Ref<GameObject> target;
+    Ref<Transform> place;
+    Ref<FuzzBehaviour> peer;
+    Ref<Component> any;
 };
 
 bool RegisterOnce() {
@@ -55,8 +61,50 @@ bool RegisterOnce() {
         .Field("area", &FuzzBehaviour::area)
         .Field("ids", &FuzzBehaviour::ids)
         .Field("names", &FuzzBehaviour::names)
-        .Field("points", &FuzzBehaviour::points);
+        .Field("points", &FuzzBehaviour::points)
+        .Field("target", &FuzzBehaviour::target)
+        .Field("place", &FuzzBehaviour::place)
+        .Field("peer", &FuzzBehaviour::peer)
+        .Field("any", &FuzzBehaviour::any);
     return true;
+}
+
+bool IsUnder(const Object* o, const GameObject* root) {
+    const GameObject* go = dynamic_cast<const GameObject*>(o);
+    if (const auto* c = dynamic_cast<const Component*>(o)) go = c->gameObject();
+    if (!go) return false;
+    for (const Transform* t = go->transform(); t; t = t->parent())
+        if (t->gameObject() == root) return true;
+    return false;
+}
+
+// Copies `original` and checks that its inner references were carried over
+// into the copy. A copy refused as a whole leaves nothing behind.
+void CopyAndCheck(Player& player, GameObject* original) {
+    if (!original || !original->IsAlive()) return;
+    const size_t before = player.gameObjectCount();
+    GameObject* copy = nullptr;
+    try {
+        copy = dynamic_cast<GameObject*>(Instantiate(original));
+    } catch (const SceneLoadException&) {
+        qorv_fuzz::Check(player.gameObjectCount() == before, "a refused copy left objects behind");
+        return;
+    }
+    qorv_fuzz::Check(copy != nullptr && copy != original, "a live object was not copied");
+    const auto from = original->GetComponentsInChildren<FuzzBehaviour>(true);
+    const auto to = copy->GetComponentsInChildren<FuzzBehaviour>(true);
+    qorv_fuzz::Check(from.size() == to.size(), "the copy has another number of components");
+    for (size_t i = 0; i < from.size(); ++i) {
+        const Object* refs[][2] = {{from[i]->target.get(), to[i]->target.get()},
+                                   {from[i]->place.get(), to[i]->place.get()},
+                                   {from[i]->peer.get(), to[i]->peer.get()},
+                                   {from[i]->any.get(), to[i]->any.get()}};
+        for (const auto& [was, now] : refs) {
+            qorv_fuzz::Check((was == nullptr) == (now == nullptr), "a reference was lost or made up by the copy");
+            if (was && IsUnder(was, original))
+                qorv_fuzz::Check(IsUnder(now, copy), "a reference inside the original points outside the copy");
+        }
+    }
 }
 
 }  // namespace
@@ -69,17 +117,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text = qorv_fuzz::Text(data + 1, size - 1);
 
     Player player;
+    GameObject* built = nullptr;
     try {
         if (prefab) {
             Asset asset("Assets/_Resource/Fuzz.prefab", AssetType::Prefab, std::vector<uint8_t>(text.begin(), text.end()));
-            Instantiate(&asset);
+            built = dynamic_cast<GameObject*>(Instantiate(&asset));
         } else {
             player.scenes().LoadSceneFromJson(text, "Fuzz.scene.json");
+            if (Scene* scene = player.scenes().GetActiveScene(); scene && scene->rootCount() > 0)
+                built = scene->GetRootGameObjects().front();
         }
     } catch (const SceneLoadException&) {
         qorv_fuzz::Check(player.gameObjectCount() == 0, "a failed load left objects behind");
         return 0;
     }
+    CopyAndCheck(player, built);
     player.Frame(0.02);
     return 0;
 }

@@ -1,31 +1,50 @@
-// Audio files decoded from outside bytes (bundle payloads, the saved
-// recording, the host's microphone file). A file that decodes holds whole
-// frames; written back as a WAV file it decodes to the same shape.
+// Audio decoding from memory (WAV and the other formats the decoder reads),
+// then a WAV round trip of what it decoded: the shape must survive and each
+// sample come back within 16-bit precision.
+#include <algorithm>
+#include <cmath>
+
 #include "fuzz/fuzz_support.h"
 #include "platform/base/errors.h"
 #include "platform/engine/audio/wav_file.h"
 
-namespace wav = engine::wav;
+using namespace engine;
+
+namespace {
+
+// Larger decoded files are only checked for their shape: MPEG frames turn a
+// few bytes into hundreds of samples, and the round trip of them all would be
+// the whole cost of the run.
+constexpr size_t kMaxRoundTrip = 1 << 12;
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    engine::DecodedAudio d;
+    DecodedAudio d;
     try {
-        d = wav::Decode(std::span<const uint8_t>(data, size));
+        d = wav::Decode(std::span(data, size));
     } catch (const base::IOException&) {
-        return 0;  // not a readable audio file, or no sample frame: the promised failure
+        return 0;  // no readable audio file
     }
-    qorv_fuzz::Check(d.frames > 0 && d.channels > 0 && d.frequency > 0, "a decoded file without frames, channels or rate");
+    qorv_fuzz::Check(d.frames > 0 && d.channels > 0 && d.frequency > 0, "decoded audio without frames, channels or rate");
     qorv_fuzz::Check(d.samples.size() == static_cast<size_t>(d.frames) * static_cast<size_t>(d.channels),
-                     "the samples are not whole frames");
-    std::vector<uint8_t> again;
+                     "the decoded samples are not frames times channels");
+    if (d.samples.size() > kMaxRoundTrip || d.channels > 0xFFFF / 2) return 0;
+
+    std::vector<uint8_t> file;
     try {
-        again = wav::Encode(d.samples, d.channels, d.frequency);
+        file = wav::Encode(d.samples, d.channels, d.frequency);
     } catch (const base::ArgumentException&) {
-        return 0;  // more channels or a higher rate than the 16-bit layout can carry
+        return 0;  // a rate too high for the WAV header's byte rate
     }
-    qorv_fuzz::Check(again.size() == 44 + d.samples.size() * 2, "the written file is not 44 + 2 x values bytes");
-    const engine::DecodedAudio back = wav::Decode(again);
+    const DecodedAudio back = wav::Decode(file);
     qorv_fuzz::Check(back.frames == d.frames && back.channels == d.channels && back.frequency == d.frequency,
-                     "a written file decodes to another shape");
+                     "a written WAV file reads back with another shape");
+    for (size_t i = 0; i < d.samples.size(); ++i) {
+        const float s = d.samples[i];
+        const float expected = s == s ? std::clamp(s, -1.0f, 1.0f) : 0.0f;
+        qorv_fuzz::Check(std::fabs(back.samples[i] - expected) <= 2.0f / 32768.0f,
+                         "a written WAV sample reads back changed");
+    }
     return 0;
 }

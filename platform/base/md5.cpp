@@ -2,8 +2,8 @@
 
 #include <openssl/evp.h>
 
+#include <array>
 #include <memory>
-#include <vector>
 
 #include "platform/base/errors.h"
 #include "platform/base/stream.h"
@@ -62,7 +62,9 @@ std::string Md5Hex(std::string_view bytes) {
 
 std::string Md5Hex(Stream& stream) {
     Md5Context ctx;
-    std::vector<uint8_t> buf(256 * 1024);
+    // On the stack and left uninitialised: callers hash many small objects,
+    // and a zeroed heap block per call cost more than the digest itself.
+    std::array<uint8_t, 64 * 1024> buf;
     for (;;) {
         const int64_t n = stream.Read(buf.data(), static_cast<int64_t>(buf.size()));
         if (n <= 0) break;

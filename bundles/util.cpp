@@ -65,13 +65,6 @@ std::vector<uint8_t> Util::ToBigEndianByteArray(int64_t value) {
     return out;
 }
 
-bool Util::IsSafeName(const std::string& name) {
-    try {
-        base::SafeJoin("r", name);
-        return true;
-    } catch (const base::ArgumentException&) {
-        return false;
-    }
-}
+bool Util::IsSafeName(const std::string& name) { return base::UnsafeNameReason(name) == nullptr; }
 
 }  // namespace BundleSolution

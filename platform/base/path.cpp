@@ -70,29 +70,39 @@ std::string Printable(std::string_view name) {
 
 }  // namespace
 
-std::string SafeJoin(std::string_view root, std::string_view name) {
-    if (name.empty()) Reject(name, "empty name");
-    if (name.find('\0') != std::string_view::npos) Reject(name, "NUL character");
-    if (name.find('\\') != std::string_view::npos) Reject(name, "backslash");
-    if (name.front() == '/') Reject(name, "absolute path");
+const char* UnsafeNameReason(std::string_view name) {
+    if (name.empty()) return "empty name";
+    if (name.find('\0') != std::string_view::npos) return "NUL character";
+    if (name.find('\\') != std::string_view::npos) return "backslash";
+    if (name.front() == '/') return "absolute path";
     if (name.size() >= 2 && name[1] == ':' &&
         ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z')))
-        Reject(name, "drive letter");
+        return "drive letter";
+    bool anySegment = false;
+    for (size_t pos = 0; pos <= name.size();) {
+        size_t slash = name.find('/', pos);
+        if (slash == std::string_view::npos) slash = name.size();
+        const std::string_view seg = name.substr(pos, slash - pos);
+        pos = slash + 1;
+        if (seg == "..") return "parent folder";
+        if (!seg.empty() && seg != ".") anySegment = true;
+    }
+    return anySegment ? nullptr : "empty name";
+}
 
+std::string SafeJoin(std::string_view root, std::string_view name) {
+    if (const char* why = UnsafeNameReason(name)) Reject(name, why);
     std::string clean;
     clean.reserve(name.size());
-    size_t pos = 0;
-    while (pos <= name.size()) {
+    for (size_t pos = 0; pos <= name.size();) {
         size_t slash = name.find('/', pos);
         if (slash == std::string_view::npos) slash = name.size();
         const std::string_view seg = name.substr(pos, slash - pos);
         pos = slash + 1;
         if (seg.empty() || seg == ".") continue;
-        if (seg == "..") Reject(name, "parent folder");
         if (!clean.empty()) clean.push_back('/');
         clean.append(seg);
     }
-    if (clean.empty()) Reject(name, "empty name");
     return path::Combine(root, clean);
 }
 

@@ -22,5 +22,8 @@ namespace base {
 // segment, backslashes, NUL bytes and drive forms ("C:"). "." segments and
 // repeated slashes are collapsed. An empty root gives the cleaned name.
 std::string SafeJoin(std::string_view root, std::string_view name);
+// Why SafeJoin would reject `name`, or null when it takes it (no exception:
+// for checks on hot paths).
+const char* UnsafeNameReason(std::string_view name);
 
 }  // namespace base

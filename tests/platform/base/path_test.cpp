@@ -19,7 +19,10 @@ TEST(PathTest, SafeJoinAccepts) {
         {"", "a/b", "a/b"},
         {"/abs", "ab:c", "/abs/ab:c"},
     };
-    for (const auto& c : cases) EXPECT_EQ(SafeJoin(c.root, c.name), c.expected) << c.name;
+    for (const auto& c : cases) {
+        EXPECT_EQ(SafeJoin(c.root, c.name), c.expected) << c.name;
+        EXPECT_EQ(UnsafeNameReason(c.name), nullptr) << c.name;
+    }
 }
 
 TEST(PathTest, SafeJoinRejects) {
@@ -29,6 +32,7 @@ TEST(PathTest, SafeJoinRejects) {
     };
     for (const auto& name : bad) {
         SCOPED_TRACE(name);
+        EXPECT_NE(UnsafeNameReason(name), nullptr);
         try {
             SafeJoin("root", name);
             ADD_FAILURE() << "accepted";

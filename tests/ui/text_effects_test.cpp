@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -10,6 +11,8 @@
 #include "platform/engine/class_registry.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/ui/ui_core_classes.h"
+#include "platform/script/runtime.h"
+#include "ui/bind.h"
 #include "platform/engine/log.h"
 #include "platform/engine/material.h"
 #include "platform/engine/player.h"
@@ -400,6 +403,36 @@ TEST(TitleBuild, BuildsNineHundredTilesInACheckerboard) {
     EXPECT_NEAR(p.y, 0.1f, 1e-6);
     EXPECT_NEAR(p.z, -(0.402f * 4 * 0.5f + 0.402f * 7 * 0.5f), 1e-5);
     EXPECT_TRUE(f.errors.empty());
+}
+
+}  // namespace
+
+// ---- script side ----
+
+namespace {
+
+TEST(NoticeControllerScript, ScriptsQueueNoticesAndCompareTheObject) {
+    Fixture f;
+    RegisterUiBindings();
+    script::Runtime rt;
+    rt.BindClasses();
+    rt.Start();
+    Marquee m(false);
+    rt.DoString(
+        "function run(n, same)\n"
+        "  n:Init()\n"
+        "  n:AddMessage('hi')\n"
+        "  n:AddMessage('there')\n"
+        "  return n == same\n"
+        "end");
+    const script::Value args[] = {script::ValueOf<NoticeController*>::To(m.notice),
+                                  script::ValueOf<NoticeController*>::To(m.notice)};
+    auto r = rt.GetFunction("run").Invoke(std::span<const script::Value>(args, 2));
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_TRUE(r[0].AsBool());
+    EXPECT_TRUE(m.go->activeSelf());
+    EXPECT_EQ(m.label->text(), "hi");
+    EXPECT_EQ(m.notice->QueuedCount(), 1u);
 }
 
 }  // namespace

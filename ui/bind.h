@@ -4,3 +4,4 @@
 // Scrollbar, LayoutElement, layout groups, pointer events). Idempotent; the
 // host calls it once at start-up.
 void RegisterUiBindings();
+void RegisterTextEffectsBindings();

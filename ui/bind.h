@@ -4,3 +4,7 @@
 // Scrollbar, LayoutElement, layout groups, pointer events). Idempotent; the
 // host calls it once at start-up.
 void RegisterUiBindings();
+// The tutorial mask (GuideEventFilter) and the hole filter (RaycasterFilerGuide).
+void RegisterGuideEventFilterBindings();
+// CustomInputField and InputLimit, for templates only.
+void RegisterCustomInputFieldBindings();

@@ -243,4 +243,6 @@ void RegisterUiBindings() {
     // templates; these resolve object references and padding, so they win.
     FrameWorkUI::RegisterQuillrowClasses();
     RegisterTextEffectsBindings();
+    RegisterGuideEventFilterBindings();
+    RegisterCustomInputFieldBindings();
 }

@@ -5,3 +5,7 @@
 // host calls it once at start-up.
 void RegisterUiBindings();
 void RegisterTextEffectsBindings();
+// The tutorial mask (GuideEventFilter) and the hole filter (RaycasterFilerGuide).
+void RegisterGuideEventFilterBindings();
+// CustomInputField and InputLimit, for templates only.
+void RegisterCustomInputFieldBindings();

@@ -361,7 +361,7 @@ std::string UpdateManager::CheckChunk(HttpRequestTask& task, const std::vector<u
     return {};
 }
 
-engine::Routine UpdateManager::TransferFile(std::string url, const FileItem* item, OutPara<bool>* ok) {
+engine::Routine UpdateManager::TransferFile(std::string url, const FileItem* item, int concurrent, OutPara<bool>* ok) {
     ok->para = false;
     const std::string name = item->name + updateFileExtName;
     const int64_t chunkSize = BundleSolution::Settings::chunkSize;
@@ -376,7 +376,6 @@ engine::Routine UpdateManager::TransferFile(std::string url, const FileItem* ite
         }
         const int64_t chunks = item->size / chunkSize + (item->size % chunkSize != 0 ? 1 : 0);
         int64_t next = 0, finished = 0;
-        const int concurrent = concurrent_;
         TaskManager tasks(this, concurrent);
         while (finished < chunks) {
             co_await Hold();
@@ -585,9 +584,10 @@ engine::Routine UpdateManager::DownloadUpdate(std::string url) {
 
     if (index < download.size()) {
         RaiseEvent(EventId::TransferBegin);
+        const int concurrent = concurrent_;
         for (; index < download.size(); ++index) {
             OutPara<bool> landed;
-            co_await TransferFile(url, &download[index], &landed);
+            co_await TransferFile(url, &download[index], concurrent, &landed);
             if (!landed.para) co_return;
         }
         co_await Hold();

@@ -181,8 +181,9 @@ private:
     static std::string CheckChunk(HttpRequestTask& task, const std::vector<uint8_t>& data);
     // Downloads one file of the download list into name + ".update":
     // true when it landed (size and MD5 checked); false when the routine must
-    // end (the event is raised already).
-    engine::Routine TransferFile(std::string url, const FileItem* item, OutPara<bool>* ok);
+    // end (the event is raised already). `concurrent` is the limit taken when
+    // the transfer began; a later change waits for the next transfer.
+    engine::Routine TransferFile(std::string url, const FileItem* item, int concurrent, OutPara<bool>* ok);
 
     engine::Ref<engine::Object> listenerObject_;  // set when the listener is an engine object
     std::string errorMessage_;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -317,4 +318,54 @@ TEST_F(DownloadTest, QuitAtTheConfirmationEndsTheFlowThere) {
     EXPECT_EQ(q.events, (std::vector<std::string>{"DownloadCheck", "GenerateListsBegin", "GenerateListsEnd",
                                                   "DownloadReady", "Quit"}));
     EXPECT_TRUE(ChunkRanges("/res/a").empty());
+}
+
+namespace {
+
+// Ranged requests through this transport are counted while in flight.
+class InFlightHttp : public Http {
+public:
+    std::shared_ptr<HttpRequest> Get(const std::string& url) override { return inner_.Get(url); }
+    std::shared_ptr<HttpRequest> Get(const std::string& url, int64_t offset, int32_t length) override {
+        if (onRanged) onRanged();
+        return std::make_shared<Counted>(this, inner_.Get(url, offset, length));
+    }
+    std::function<void()> onRanged;
+    int inFlight = 0, most = 0;
+
+private:
+    struct Counted : HttpRequest, std::enable_shared_from_this<Counted> {
+        Counted(InFlightHttp* owner, std::shared_ptr<HttpRequest> inner) : owner(owner), inner(std::move(inner)) {}
+        bool IsError() override { return inner->IsError(); }
+        std::string ErrorMessage() override { return inner->ErrorMessage(); }
+        engine::Routine Send() override { return Run(shared_from_this()); }
+        std::string Text() override { return inner->Text(); }
+        std::vector<uint8_t> Data() override { return inner->Data(); }
+        static engine::Routine Run(std::shared_ptr<Counted> self) {
+            self->owner->most = std::max(self->owner->most, ++self->owner->inFlight);
+            co_await self->inner->Send();
+            --self->owner->inFlight;
+        }
+        InFlightHttp* owner;
+        std::shared_ptr<HttpRequest> inner;
+    };
+    MyHttp inner_;
+};
+
+}  // namespace
+
+TEST_F(DownloadTest, TheChunkLimitIsTheOneSetWhenTheTransferBegan) {
+    Serve({{"first", Pattern(3 * 65536, 1)}, {"second", Pattern(3 * 65536, 2)}});
+    auto http = std::make_shared<InFlightHttp>();
+    UpdateManager* engine = UpdateManager::Create(engine::GameObject::Create("counted"), fs, http, &listener);
+    engine->set_concurrent(1);
+    // Raised after the transfer began: neither the rest of this file nor the next may use it.
+    http->onRanged = [&] { engine->set_concurrent(3); };
+    engine->StartDownloadUpdate(server.base() + "/res");
+    ASSERT_TRUE(updatetest::FramesUntil(player, [&] {
+        return !listener.events.empty() && (listener.events.back() == "DownloadFinished" ||
+                                            listener.events.back() == "DownloadFailed");
+    }, 30000));
+    EXPECT_EQ(listener.events.back(), "DownloadFinished");
+    EXPECT_EQ(http->most, 1);
 }

@@ -242,4 +242,5 @@ void RegisterUiBindings() {
     // The script registration linked its own field setters for the
     // templates; these resolve object references and padding, so they win.
     FrameWorkUI::RegisterQuillrowClasses();
+    RegisterEventForwarderBindings();
 }

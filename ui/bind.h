@@ -4,3 +4,6 @@
 // Scrollbar, LayoutElement, layout groups, pointer events). Idempotent; the
 // host calls it once at start-up.
 void RegisterUiBindings();
+// UIEventTrigger, DragAgent, FrameWorkUI.OnLongButton (and InputEventTrigger
+// for templates). Idempotent; called by RegisterUiBindings.
+void RegisterEventForwarderBindings();

@@ -170,7 +170,6 @@ TEST_F(UIEventTriggerTest, DestroyingItRemovesOnlyItsOwnEntries) {
     ASSERT_EQ(events_->triggers().size(), 1u);
     EXPECT_EQ(events_->triggers()[0], foreign);
     // With the whole object: nothing left to touch, nothing fails.
-    Run(events_->gameObject(), "");
     auto* go = events_->gameObject();
     go->AddComponent<UIEventTrigger>()->AddListener(4, rt.GetFunction("f"));
     engine::DestroyImmediate(go);

@@ -245,4 +245,5 @@ void RegisterUiBindings() {
     RegisterTextEffectsBindings();
     RegisterGuideEventFilterBindings();
     RegisterCustomInputFieldBindings();
+    RegisterEventForwarderBindings();
 }

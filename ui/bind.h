@@ -9,3 +9,6 @@ void RegisterTextEffectsBindings();
 void RegisterGuideEventFilterBindings();
 // CustomInputField and InputLimit, for templates only.
 void RegisterCustomInputFieldBindings();
+// UIEventTrigger, DragAgent, FrameWorkUI.OnLongButton (and InputEventTrigger
+// for templates). Idempotent; called by RegisterUiBindings.
+void RegisterEventForwarderBindings();

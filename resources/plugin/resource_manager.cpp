@@ -4,6 +4,7 @@
 #include "platform/engine/log.h"
 #include "resources/plugin/bundle_pool.h"
 #include "resources/plugin/bundle_resource_loader.h"
+#include "resources/plugin/editor_resource_loader.h"
 #include "resources/plugin/res_log.h"
 #include "resources/plugin/res_time.h"
 #include "resources/plugin/resource_enumerator.h"
@@ -21,13 +22,10 @@ ResourceManager& ResourceManager::Singleton() {
 
 void ResourceManager::Init(bool useBundle) {
     m_UseBundle = useBundle;
-    if (!useBundle) {
-        // The path-based loader without bundles is not part of this build.
-        ResLog::Error("ResourceManager:Init without bundles is not available");
-        m_ResourceLoader.reset();
-        return;
-    }
-    m_ResourceLoader = std::make_unique<loader::bundle::BundleResourceLoader>();
+    if (useBundle)
+        m_ResourceLoader = std::make_unique<loader::bundle::BundleResourceLoader>();
+    else
+        m_ResourceLoader = std::make_unique<loader::editor::EditorResourceLoader>();
     m_ResourceLoader->ResourceCallBack = [this](int index, ObjectRef obj) { DefaultResourceCallBack(index, obj); };
     m_ResourceLoader->ResourceArrayCallBack = [this](int index, ObjectArray arr) {
         DefaultResourceArrayCallBack(index, std::move(arr));

@@ -1,5 +1,7 @@
 // qorv-host --microphone: one device fed with a WAV file; without it, none.
 #include <gtest/gtest.h>
+
+#include "tests/app/host_support.h"
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -13,14 +15,9 @@
 #include "platform/engine/audio/wav_file.h"
 
 namespace fs = std::filesystem;
+using namespace host_support;
 
 namespace {
-
-std::string Quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
 
 // A template-made recorder (fields set from the scene) listens at creation
 // and reports the microphone it found.

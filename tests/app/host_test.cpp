@@ -1,6 +1,8 @@
 // qorv-host end to end: packed demo, hand-made packages, bad packages, signals.
 #include <gtest/gtest.h>
 
+#include "tests/app/host_support.h"
+
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,26 +16,9 @@
 #include <vector>
 
 namespace fs = std::filesystem;
+using namespace host_support;
 
 namespace {
-
-std::string ReadFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-void WriteFile(const fs::path& p, const std::string& text) {
-    fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << text;
-}
-
-std::string Quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
 
 struct HostRun {
     int code = -1;

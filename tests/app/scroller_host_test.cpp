@@ -2,35 +2,15 @@
 // scene through the script-backed data source and reports its verdict.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
+#include "tests/app/host_support.h"
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 namespace fs = std::filesystem;
+using namespace host_support;
 
 namespace {
-
-std::string ReadFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-void WriteFile(const fs::path& p, const std::string& text) {
-    fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << text;
-}
-
-std::string Quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
 
 // A list view of 200 x 300 with a scrollbar named by reference, and the cell
 // template the script hands to the scroller.
@@ -109,31 +89,13 @@ function Game.OnApplicationFocus() end
 )";
 
 TEST(ScrollerHostTest, ScriptDrivesAScrollerThroughTheLuaDelegate) {
-    const fs::path dir = fs::path(::testing::TempDir()) / "qorv_scroller_host";
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    setenv("XDG_CACHE_HOME", (dir / "cache").c_str(), 1);
-    const fs::path project = dir / "project";
-    fs::copy(fs::path(QORV_SOURCE_DIR) / "examples/demo", project, fs::copy_options::recursive);
-    const fs::path scene = project / "data/scenes/Launch.scene.json";
-    std::string text = ReadFile(scene);
-    const size_t at = text.find("\"objects\": [");
-    ASSERT_NE(at, std::string::npos);
-    text.insert(at + std::string("\"objects\": [").size(), kSceneObjects);
-    WriteFile(scene, text);
-    WriteFile(project / "lua/Logic/Game.lua", kGame);
-
-    const fs::path pkg = dir / "package";
-    const std::string pack = Quote(QORV_PACK_PATH) + " " + Quote(project.string()) + " " + Quote(pkg.string()) +
-                             " > " + Quote((dir / "pack.log").string()) + " 2>&1";
-    ASSERT_EQ(std::system(pack.c_str()), 0) << ReadFile(dir / "pack.log");
-    const std::string run = Quote(QORV_HOST_PATH) + " --app " + Quote(pkg.string()) + " --persistent " +
-                            Quote((dir / "persistent").string()) + " --fast --frames 100000 --log-console > " +
-                            Quote((dir / "out").string()) + " 2> " + Quote((dir / "err").string());
-    const int status = std::system(run.c_str());
-    const std::string err = ReadFile(dir / "err");
-    ASSERT_TRUE(WIFEXITED(status)) << err;
-    EXPECT_EQ(WEXITSTATUS(status), 0) << err;
+    const fs::path dir = ScratchFolder("qorv_scroller_host");
+    const fs::path pkg = PackDemoWith(dir, kSceneObjects, {{"lua/Logic/Game.lua", kGame}});
+    ASSERT_FALSE(pkg.empty());
+    const HostExit r = RunHost(dir, pkg, "--frames 100000");
+    const std::string& err = r.err;
+    ASSERT_TRUE(r.exited) << err;
+    EXPECT_EQ(r.code, 0) << err;
     EXPECT_NE(err.find("scroller: ok"), std::string::npos) << err;
     fs::remove_all(dir);
 }

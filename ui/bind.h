@@ -4,3 +4,5 @@
 // Scrollbar, LayoutElement, layout groups, pointer events). Idempotent; the
 // host calls it once at start-up.
 void RegisterUiBindings();
+// The panel event binder (LuaBehaviour, DragState, PanelManager).
+void RegisterLuaBehaviourBindings();

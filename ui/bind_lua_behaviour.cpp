@@ -36,4 +36,7 @@ void RegisterLuaBehaviourBindings() {
         .Property("popParent", &PanelManager::popParent)
         .Property("guideParent", &PanelManager::guideParent)
         .Property("foremostParent", &PanelManager::foremostParent);
+
+    // After the script registration, so the template fields resolve references.
+    AppFramework::RegisterLuaBehaviourClasses();
 }

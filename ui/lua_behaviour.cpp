@@ -4,6 +4,7 @@
 
 #include "core/util.h"
 #include "platform/base/errors.h"
+#include "platform/engine/class_registry.h"
 #include "platform/engine/ui/button.h"
 #include "platform/engine/ui/event_system.h"
 #include "platform/engine/ui/toggle.h"
@@ -149,6 +150,23 @@ void OnDragEvent::OnInitializePotentialDrag(engine::UI::PointerEventData& e) {
 void OnDragEvent::Report(DragState state, engine::UI::PointerEventData& e) {
     // A copy: the listener may replace itself while it runs.
     if (DragCallback cb = OnEventDrag) cb(state, e);
+}
+
+void RegisterLuaBehaviourClasses() {
+    using ScrollRef = engine::Ref<engine::UI::ScrollRect>;
+    auto& r = engine::ClassRegistry::Instance();
+    engine::ClassInfo* info = r.FindMutable("AppFramework.OnDragEvent");
+    if (!info) info = &r.RegisterComponent<OnDragEvent>("AppFramework.OnDragEvent");
+    info->Field("scrollView", &OnDragEvent::scrollView);
+    info->AddField(
+        "draggablePanel",
+        [](engine::Object& o, const base::Json& j) {
+            engine::ClassInfo::Cast<OnDragEvent>(o).set_draggablePanel(engine::JsonValue<ScrollRef>::Read(j).get());
+        },
+        [](const engine::Object& o) {
+            auto& d = engine::ClassInfo::Cast<OnDragEvent>(const_cast<engine::Object&>(o));
+            return engine::JsonValue<ScrollRef>::Write(ScrollRef(d.draggablePanel()));
+        });
 }
 
 }  // namespace AppFramework

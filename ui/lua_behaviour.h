@@ -64,6 +64,7 @@ public:
     DragCallback OnEventDrag;
 
     // Template data: a second reference moved into scrollView when enabled.
+    engine::UI::ScrollRect* draggablePanel() const { return draggablePanel_.get(); }
     void set_draggablePanel(engine::UI::ScrollRect* s) { draggablePanel_ = engine::Ref<engine::UI::ScrollRect>(s); }
     engine::UI::ScrollRect* scroll() const { return mScroll_.get(); }
     bool autoFind() const { return mAutoFind_; }
@@ -86,5 +87,9 @@ private:
     bool mAutoFind_ = false;
     bool mStarted_ = false;
 };
+
+// Template fields of OnDragEvent ("scrollView", "draggablePanel"), which
+// name scroll views by object reference.
+void RegisterLuaBehaviourClasses();
 
 }  // namespace AppFramework

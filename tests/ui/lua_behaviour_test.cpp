@@ -10,8 +10,11 @@
 
 #include "core/app_const.h"
 #include "core/bind.h"
+#include "platform/base/json.h"
+#include "platform/engine/instantiate.h"
 #include "platform/engine/layer_mask.h"
 #include "platform/engine/log.h"
+#include "platform/engine/scene.h"
 #include "platform/engine/ui/button.h"
 #include "platform/engine/ui/toggle.h"
 #include "platform/script/runtime.h"
@@ -321,6 +324,37 @@ TEST(PanelManagerTest, NoPanelFromAFailedLoadOrForAManagerGoneBeforeTheAnswer) {
         engine::DestroyImmediate(f.manager->gameObject());
         done({engine::Ref<engine::Object>(f.prefab)});
         EXPECT_EQ(f.pop->transform()->childCount(), 0);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A list template whose item names the list's scroll view by reference.
+constexpr const char* kList = R"({
+  "name": "List",
+  "components": [{"type": "engine.RectTransform"}, {"type": "engine.UI.ScrollRect"}],
+  "children": [
+    {"name": "Item", "components": [{"type": "engine.RectTransform"},
+        {"type": "AppFramework.OnDragEvent",
+         "fields": {"draggablePanel": {"ref": "", "component": "engine.UI.ScrollRect"}}}]}
+  ]
+})";
+
+TEST(OnDragEventTest, ATemplateNamesItsScrollViewAndACopyKeepsIt) {
+    engine::Player player;
+    RegisterUiBindings();
+    auto* list = player.scenes().BuildObject(base::ParseOrderedJson(kList), nullptr, nullptr, "list.prefab");
+    player.scenes().AwakeTree(list);
+    auto* copy = dynamic_cast<engine::GameObject*>(engine::Instantiate(list));
+    ASSERT_NE(copy, nullptr);
+    for (engine::GameObject* go : {list, copy}) {
+        SCOPED_TRACE(go == list ? "template" : "copy");
+        auto* drag = go->transform()->Find("Item")->GetComponent<OnDragEvent>();
+        ASSERT_NE(drag, nullptr);
+        EXPECT_EQ(drag->scrollView.get(), go->GetComponent<engine::UI::ScrollRect>());
+        EXPECT_EQ(drag->draggablePanel(), nullptr);
     }
 }
 

@@ -1,6 +1,7 @@
 // Script bindings of the panel event binder: LuaBehaviour, DragState, and
 // the idle PanelManager. OnDragEvent is bound only as a class (its listener
 // is set through LuaBehaviour.AddDragEvent).
+#include "core/bind.h"
 #include "platform/script/class.h"
 #include "platform/script/registry.h"
 #include "ui/bind.h"
@@ -9,6 +10,7 @@
 
 void RegisterLuaBehaviourBindings() {
     if (!script::Registry::Global().FirstTime("ui.lua_behaviour")) return;
+    RegisterCoreBindings();  // View and Manager, the bases below; idempotent
     using AppFramework::LuaBehaviour;
     using AppFramework::OnDragEvent;
     using AppFramework::PanelManager;

@@ -239,6 +239,7 @@ void RegisterUiBindings() {
     if (!script::Registry::Global().FirstTime("ui")) return;
     BindEngineUi();
     BindScroller();
+    RegisterLuaBehaviourBindings();
     // The script registration linked its own field setters for the
     // templates; these resolve object references and padding, so they win.
     FrameWorkUI::RegisterQuillrowClasses();

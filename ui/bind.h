@@ -12,3 +12,5 @@ void RegisterCustomInputFieldBindings();
 // UIEventTrigger, DragAgent, FrameWorkUI.OnLongButton (and InputEventTrigger
 // for templates). Idempotent; called by RegisterUiBindings.
 void RegisterEventForwarderBindings();
+// The panel event binder (LuaBehaviour, DragState, PanelManager).
+void RegisterLuaBehaviourBindings();

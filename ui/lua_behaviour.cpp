@@ -8,6 +8,8 @@
 #include "platform/engine/ui/button.h"
 #include "platform/engine/ui/event_system.h"
 #include "platform/engine/ui/toggle.h"
+#include "ui/on_long_button.h"
+#include "ui/text_effects.h"
 
 namespace AppFramework {
 
@@ -57,6 +59,43 @@ void LuaBehaviour::RemoveAllListeners(engine::GameObject* go) {
     auto& button = Need<engine::UI::Button>(go, "Button");
     buttons_[go->GetInstanceID()] = ButtonEntry{engine::Ref<engine::GameObject>(go), {}};
     button.onClick().RemoveAllListeners();
+}
+
+void LuaBehaviour::AddLongClick(engine::GameObject* go, script::ScriptFunction fn) {
+    if (!Usable(go, fn)) return;
+    auto& button = Need<FrameWorkUI::OnLongButton>(go, "OnLongButton");
+    button.m_OnLongpress.Add([ref = engine::Ref<engine::GameObject>(go), fn] {
+        if (fn) fn.Call(ref.get());
+    });
+}
+
+void LuaBehaviour::AddTextWriterFinish(engine::GameObject* go, script::ScriptFunction fn) {
+    if (!Usable(go, fn)) return;
+    auto& writer = Need<TypeTextWriter>(go, "TypeTextWriter");
+    writer.onFinish = [ref = engine::Ref<engine::GameObject>(go), fn] {
+        if (fn) fn.Call(ref.get());
+    };
+}
+
+void LuaBehaviour::AddPress(engine::GameObject* go, script::ScriptFunction fn) {
+    if (!Usable(go, fn)) return;
+    auto& button = Need<FrameWorkUI::OnLongButton>(go, "OnLongButton");
+    engine::Ref<engine::GameObject> ref(go);
+    button.m_OnPressDown.Add([ref, fn] {
+        if (fn) fn.Call(ref.get(), true);
+    });
+    button.m_OnPressUp.Add([ref, fn] {
+        if (fn) fn.Call(ref.get(), false);
+    });
+}
+
+void LuaBehaviour::RemoveAllLongEvent(engine::GameObject* go) {
+    if (!go || !go->IsAlive()) return;
+    auto* button = go->GetComponent<FrameWorkUI::OnLongButton>();
+    if (!button) return;
+    button->m_OnLongpress.Clear();
+    button->m_OnPressDown.Clear();
+    button->m_OnPressUp.Clear();
 }
 
 void LuaBehaviour::AddValueChanged(engine::GameObject* go, script::ScriptFunction fn) {

@@ -11,8 +11,9 @@
 // whose function was released calls nothing.
 //
 // Failure: a binding operation on an object without the component it needs
-// throws base::NullReferenceException and binds nothing. Null objects and
-// null or released functions make every operation do nothing.
+// throws base::NullReferenceException and binds nothing (RemoveAllLongEvent
+// checks and does nothing instead). Null objects and null or released
+// functions make every operation do nothing.
 #include <functional>
 #include <map>
 
@@ -38,6 +39,13 @@ public:
 
     void AddClick(engine::GameObject* go, script::ScriptFunction fn);
     void RemoveAllListeners(engine::GameObject* go);
+    // fn(go) at every long-press repetition of the object's OnLongButton.
+    void AddLongClick(engine::GameObject* go, script::ScriptFunction fn);
+    // fn(go) once the object's TypeTextWriter has written its text; replaces.
+    void AddTextWriterFinish(engine::GameObject* go, script::ScriptFunction fn);
+    // fn(go, true) on press, fn(go, false) on release.
+    void AddPress(engine::GameObject* go, script::ScriptFunction fn);
+    void RemoveAllLongEvent(engine::GameObject* go);
     void AddValueChanged(engine::GameObject* go, script::ScriptFunction fn);
     void RemoveClick(engine::GameObject* go);
     void ClearClick();

@@ -1,5 +1,5 @@
-// Panels bind script functions to their children's clicks, toggles and
-// drags, release the click functions with the panel, and the idle panel
+// Panels bind script functions to their children's clicks, long presses,
+// presses, toggles, typewriter ends and drags, release the click functions with the panel, and the idle panel
 // manager makes and closes panels from loaded templates.
 #include "ui/lua_behaviour.h"
 
@@ -16,12 +16,15 @@
 #include "platform/engine/log.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/ui/button.h"
+#include "platform/engine/ui/text.h"
 #include "platform/engine/ui/toggle.h"
 #include "platform/script/runtime.h"
 #include "platform/script/ui_core_bindings.h"
 #include "tests/platform/engine/ui_test_support.h"
 #include "ui/bind.h"
+#include "ui/on_long_button.h"
 #include "ui/panel_manager.h"
+#include "ui/text_effects.h"
 
 namespace {
 
@@ -137,13 +140,84 @@ TEST(LuaBehaviourTest, DestroyingThePanelReleasesEveryHeldFunction) {
 TEST(LuaBehaviourTest, AMissingComponentFailsTheScriptAndBindsNothing) {
     PanelFixture f;
     f.Add(f.panel, "Bare", {100, 100});
-    const char* const ops[] = {"AddClick", "AddValueChanged", "AddDragEvent"};
+    const char* const ops[] = {"AddClick", "AddValueChanged", "AddDragEvent", "AddLongClick", "AddPress",
+                               "AddTextWriterFinish"};
     for (const char* op : ops) {
         SCOPED_TRACE(op);
         auto r = f.Eval(std::string("return pcall(function() lb:") + op + "(GameObject.Find('Bare'), fn('x')) end)");
         EXPECT_FALSE(r.AsBool());
     }
     EXPECT_TRUE(f.behaviour->buttons().empty());
+    // Removing long events checks for the component instead of failing.
+    EXPECT_TRUE(f.Eval("return pcall(function() lb:RemoveAllLongEvent(GameObject.Find('Bare')) end)").AsBool());
+}
+
+// A held object with an OnLongButton repeating every 0.05 s: at 64 frames a
+// second, a repetition falls on every fourth frame after the press.
+TEST(LuaBehaviourTest, LongPressAndPressBindingsFollowTheirOperations) {
+    struct Case {
+        const char* name;
+        const char* script;  // run after the fixture's set-up, with `hold` found
+        const char* calls;   // what a press held for 8 frames then reaches
+    };
+    const Case cases[] = {
+        // Once at the press, then on frames 4 and 8.
+        {"long press repeats", "lb:AddLongClick(hold, fn('long'))", "long:Hold,long:Hold,long:Hold"},
+        {"press and release",
+         "lb:AddPress(hold, function(go, down) calls[#calls + 1] = go.name .. ':' .. tostring(down) end)",
+         "Hold:true,Hold:false"},
+        // The press report comes before the long press that the same press starts.
+        {"both", "lb:AddLongClick(hold, fn('long')); lb:AddPress(hold, fn('press'))",
+         "press:Hold,long:Hold,long:Hold,long:Hold,press:Hold"},
+        {"all long events removed",
+         "lb:AddLongClick(hold, fn('long')); lb:AddPress(hold, fn('press')); lb:RemoveAllLongEvent(hold)", ""},
+        {"removed then added", "lb:AddLongClick(hold, fn('a')); lb:RemoveAllLongEvent(hold); lb:AddPress(hold, fn('b'))",
+         "b:Hold,b:Hold"},
+        {"nil function binds nothing", "lb:AddLongClick(hold, nil); lb:AddPress(hold, nil)", ""},
+        {"nil object does nothing", "lb:AddLongClick(nil, fn('a')); lb:AddPress(nil, fn('a')); lb:RemoveAllLongEvent(nil)",
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PanelFixture f;
+        auto* held = f.Add(f.panel, "Hold", {300, 300})->gameObject()->AddComponent<FrameWorkUI::OnLongButton>();
+        f.Eval(std::string("hold = GameObject.Find('Hold'); ") + c.script);
+        f.Press({300, 300});
+        f.Frame(8);
+        f.Release({300, 300});
+        EXPECT_EQ(f.Calls(), c.calls);
+        EXPECT_FALSE(held->IsPointDown());
+        EXPECT_TRUE(f.errors.empty()) << f.errors.front();
+    }
+}
+
+TEST(LuaBehaviourTest, AReleasedFunctionBindsNothing) {
+    PanelFixture f;
+    f.Add(f.panel, "Hold", {300, 300})->gameObject()->AddComponent<FrameWorkUI::OnLongButton>();
+    script::ScriptFunction gone = f.Eval("return fn('gone')").AsFunction();
+    gone.Release();
+    f.behaviour->AddLongClick(engine::GameObject::Find("Hold"), gone);
+    f.behaviour->AddPress(engine::GameObject::Find("Hold"), gone);
+    EXPECT_TRUE(engine::GameObject::Find("Hold")->GetComponent<FrameWorkUI::OnLongButton>()->m_OnLongpress.empty());
+    EXPECT_TRUE(engine::GameObject::Find("Hold")->GetComponent<FrameWorkUI::OnLongButton>()->m_OnPressDown.empty());
+    f.Press({300, 300});
+    f.Release({300, 300});
+    EXPECT_EQ(f.Calls(), "");
+}
+
+TEST(LuaBehaviourTest, OnlyTheLastTypewriterFinishHearsTheTextWrittenOut) {
+    PanelFixture f;
+    auto* writer = f.Add<engine::UI::Text>(f.panel, "Writer", {300, 300})->gameObject()->AddComponent<TypeTextWriter>();
+    writer->fSpeed = 64;  // one unit a frame
+    f.Eval("writer = GameObject.Find('Writer'); lb:AddTextWriterFinish(writer, fn('a')); "
+           "lb:AddTextWriterFinish(writer, fn('b')); lb:AddTextWriterFinish(writer, nil)");
+    writer->StartEffect("abc");
+    f.Frame(3);
+    EXPECT_EQ(f.Calls(), "");
+    f.Frame(3);
+    EXPECT_EQ(f.Calls(), "b:Writer");
+    EXPECT_FALSE(writer->IsWriting());
+    EXPECT_TRUE(f.errors.empty()) << f.errors.front();
 }
 
 TEST(LuaBehaviourTest, ToggleChangesReachTheScriptWithTheNewValue) {

@@ -171,6 +171,12 @@ engine::Routine UpdateManager::Hold() {
     while (controlFlag_ == ControlFlag::Wait) co_await engine::NextFrame{};
 }
 
+bool UpdateManager::EndedByQuit() {
+    if (!quitting()) return false;
+    RaiseEvent(EventId::Quit);
+    return true;
+}
+
 void UpdateManager::DropStaleUpdateState() {
     try {
         if (FileExists(infoFileLocator_) || FileExists(Location::Update, infoFileLocator_.filename + ".sign"))
@@ -446,10 +452,7 @@ engine::Routine UpdateManager::TransferFile(std::string url, const FileItem* ite
             OutPara<std::string> hash;
             co_await GetFileHashString(Location::Update, name, &hash);
             co_await Hold();
-            if (quitting()) {
-                RaiseEvent(EventId::Quit);
-                co_return;
-            }
+            if (EndedByQuit()) co_return;
             intact = hash.para == item->hash;
         }
         if (intact) {
@@ -469,10 +472,7 @@ engine::Routine UpdateManager::TransferFile(std::string url, const FileItem* ite
 engine::Routine UpdateManager::DownloadUpdate(std::string url) {
     RaiseEvent(EventId::DownloadCheck);
     co_await Hold();
-    if (quitting()) {
-        RaiseEvent(EventId::Quit);
-        co_return;
-    }
+    if (EndedByQuit()) co_return;
     if (!url.empty() && url.back() == '/') url.pop_back();
     if (const std::string refused = RefusedUpdateUrl(url); !refused.empty()) {
         engine::Debug::LogWarning(refused);
@@ -482,10 +482,7 @@ engine::Routine UpdateManager::DownloadUpdate(std::string url) {
     OutPara<std::shared_ptr<HttpRequest>> reply;
     co_await HttpGet(http_, url + "/" + BundleSolution::Settings::listFileName, &reply);
     co_await Hold();
-    if (quitting()) {
-        RaiseEvent(EventId::Quit);
-        co_return;
-    }
+    if (EndedByQuit()) co_return;
     std::vector<FileItem> remote;
     try {
         remote = ParseList(reply.para->Text());
@@ -501,10 +498,7 @@ engine::Routine UpdateManager::DownloadUpdate(std::string url) {
         co_return;
     }
     co_await Hold();
-    if (quitting()) {
-        RaiseEvent(EventId::Quit);
-        co_return;
-    }
+    if (EndedByQuit()) co_return;
 
     std::vector<FileLocator> retained;
     std::vector<FileItem> download;
@@ -565,10 +559,7 @@ engine::Routine UpdateManager::DownloadUpdate(std::string url) {
         OutPara<int64_t> size;
         co_await VerifyDownloadedDataFiles(&download, &count, &size);
         co_await Hold();
-        if (quitting()) {
-            RaiseEvent(EventId::Quit);
-            co_return;
-        }
+        if (EndedByQuit()) co_return;
         index = static_cast<size_t>(count.para);
         bytesDownloaded_ += size.para;
         UpdateProgress();
@@ -577,10 +568,7 @@ engine::Routine UpdateManager::DownloadUpdate(std::string url) {
     }
     RaiseEvent(EventId::DownloadReady);
     co_await Hold();
-    if (quitting()) {
-        RaiseEvent(EventId::Quit);
-        co_return;
-    }
+    if (EndedByQuit()) co_return;
 
     if (index < download.size()) {
         RaiseEvent(EventId::TransferBegin);
@@ -591,18 +579,12 @@ engine::Routine UpdateManager::DownloadUpdate(std::string url) {
             if (!landed.para) co_return;
         }
         co_await Hold();
-        if (quitting()) {
-            RaiseEvent(EventId::Quit);
-            co_return;
-        }
+        if (EndedByQuit()) co_return;
         progress_ = 1;
         RaiseEvent(EventId::TransferEnd);
     }
     co_await Hold();
-    if (quitting()) {
-        RaiseEvent(EventId::Quit);
-        co_return;
-    }
+    if (EndedByQuit()) co_return;
     RaiseEvent(EventId::DownloadFinished);
 }
 
@@ -694,10 +676,7 @@ engine::Routine UpdateManager::ApplyUpdate() {
         engine::Debug::LogWarning(e.what());
     }
     co_await Hold();
-    if (quitting()) {
-        RaiseEvent(EventId::Quit);
-        co_return;
-    }
+    if (EndedByQuit()) co_return;
     if (!info) {
         FailApply(kBadUpdateInfo);
         co_return;
@@ -716,10 +695,7 @@ engine::Routine UpdateManager::ApplyUpdate() {
             OutPara<std::string> hash;
             co_await GetFileHashString(retained[i], &hash);
             co_await Hold();
-            if (quitting()) {
-                RaiseEvent(EventId::Quit);
-                co_return;
-            }
+            if (EndedByQuit()) co_return;
             std::optional<FileItem> listed;
             try {
                 listed = info->FindInRemoteList(retained[i].filename);
@@ -736,20 +712,14 @@ engine::Routine UpdateManager::ApplyUpdate() {
             co_await engine::NextFrame{};
         }
         co_await Hold();
-        if (quitting()) {
-            RaiseEvent(EventId::Quit);
-            co_return;
-        }
+        if (EndedByQuit()) co_return;
         progress_ = 1;
         RaiseEvent(EventId::VerifyLocalFilesEnd);
     }
 
     RaiseEvent(EventId::ApplyReady);
     co_await Hold();
-    if (quitting()) {
-        RaiseEvent(EventId::Quit);
-        co_return;
-    }
+    if (EndedByQuit()) co_return;
     try {
         FileCreate(applyFileLocator_)->Close();
     } catch (const std::exception& e) {
@@ -768,10 +738,7 @@ engine::Routine UpdateManager::ApplyUpdate() {
             // Checked in both modes: a damaged download must not replace a good file.
             co_await Matches(Location::Update, updateName, &item, &matches);
             co_await Hold();
-            if (quitting()) {
-                RaiseEvent(EventId::Quit);
-                co_return;
-            }
+            if (EndedByQuit()) co_return;
             if (!matches.para) {
                 FailApply(kFileCorrupted);
                 co_return;
@@ -782,10 +749,7 @@ engine::Routine UpdateManager::ApplyUpdate() {
             if (verifyMode_ == VerifyMode::Strict) {
                 co_await Matches(Location::Download, item.name, &item, &matches);
                 co_await Hold();
-                if (quitting()) {
-                    RaiseEvent(EventId::Quit);
-                    co_return;
-                }
+                if (EndedByQuit()) co_return;
                 if (!matches.para) {
                     FailApply(kWriteError);
                     co_return;
@@ -798,10 +762,7 @@ engine::Routine UpdateManager::ApplyUpdate() {
             // Applied by an interrupted apply: the target must be complete.
             co_await Matches(Location::Download, item.name, &item, &matches);
             co_await Hold();
-            if (quitting()) {
-                RaiseEvent(EventId::Quit);
-                co_return;
-            }
+            if (EndedByQuit()) co_return;
             if (!matches.para) {
                 FailApply(kFileMissing);
                 co_return;
@@ -831,10 +792,7 @@ engine::Routine UpdateManager::ApplyUpdate() {
     progress_ = 1;
     RaiseEvent(EventId::PatchEnd);
     co_await Hold();
-    if (quitting()) {
-        RaiseEvent(EventId::Quit);
-        co_return;
-    }
+    if (EndedByQuit()) co_return;
     RaiseEvent(EventId::ApplyFinished);
 }
 

@@ -162,6 +162,9 @@ private:
     void RaiseEvent(EventId id);
     // Waits while the flag is Wait; the caller then tests for Quit.
     engine::Routine Hold();
+    // The checkpoint after a Hold: on Quit raises the Quit event and answers
+    // true, so the step ends there.
+    bool EndedByQuit();
     bool quitting() const { return controlFlag_ == ControlFlag::Quit; }
     void Fail(const std::string& message);
     // Nothing to update: an update state or downloads left by an apply cut

@@ -124,12 +124,7 @@ void MyFileSystem::Copy(Location location, const std::string& filename, Location
     CloseGuard srcGuard{src.get()};
     auto dst = Open(location2, filename2, base::FileMode::Create, base::FileAccess::Write);
     CloseGuard dstGuard{dst.get()};
-    std::vector<uint8_t> buffer(65536);
-    for (;;) {
-        int64_t n = src->Read(buffer.data(), static_cast<int64_t>(buffer.size()));
-        if (n <= 0) break;
-        dst->Write(buffer.data(), n);
-    }
+    src->CopyTo(*dst);
     src->Close();
     srcGuard.s = nullptr;
     dst->Close();  // a failing final flush is passed on

@@ -66,12 +66,7 @@ void FileManager::Copy(Location location, const std::string& filename, Location 
     if (same) throw base::IOException("Cannot copy a file onto itself: " + filename);
     auto src = Open(location, filename, base::FileMode::Open, base::FileAccess::Read);
     auto dst = Open(location2, filename2, base::FileMode::Create, base::FileAccess::Write);
-    std::vector<uint8_t> buffer(65536);
-    for (;;) {
-        int64_t n = src->Read(buffer.data(), static_cast<int64_t>(buffer.size()));
-        if (n <= 0) break;
-        dst->Write(buffer.data(), n);
-    }
+    src->CopyTo(*dst);
     dst->Close();
     src->Close();
 }

@@ -560,6 +560,10 @@ def regressions():
         "b09fb0b0b0b0b0b06e0ae70a000a9ce5ae612b7cefef9af098800affffffffffffffffffffffffffffffffffffffe762"
         "0a2a5cb39a98000002000000006df0696e0ae74ad500028a5c")}
     # Section names were lower-cased again for every header: quadratic.
+    # A LIST chunk running past the end made the decoding library loop for ever.
+    r["wav"] = {"chunk_past_end": bytes.fromhex(
+        "524946464800000057415645666d742010000000010001002256000044ac000002001000"
+        "4c4953540c0000fffffffffff7ffffffffffffffffffff46466174611083a09240a260f0")}
     r["ini"] = {"many_sections": b"".join(b"[%x]\n" % i for i in range(30000))}
     # The ordered object of the scene loader inserted by linear search: quadratic.
     keys = b",".join(b'"%x":0' % i for i in range(80000))

@@ -106,7 +106,25 @@ std::vector<uint8_t> Encode(const AudioClip& clip) {
     return Encode(clip.data(), clip.channels(), clip.frequency());
 }
 
+namespace {
+// The decoding library loops for ever on a RIFF chunk other than "data" whose
+// size runs past the end of the file, so such a file is refused before it
+// sees it. ("data" may claim more than there is: its samples are read up to
+// the end.)
+void CheckRiffChunks(std::span<const uint8_t> b) {
+    if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0) return;
+    for (size_t at = 12; at + 8 <= b.size();) {
+        const uint64_t size = uint64_t{b[at + 4]} | uint64_t{b[at + 5]} << 8 | uint64_t{b[at + 6]} << 16 |
+                              uint64_t{b[at + 7]} << 24;
+        if (std::memcmp(b.data() + at, "data", 4) == 0) return;
+        if (size > b.size() - at - 8) throw base::IOException("Not a readable audio file: a chunk runs past its end");
+        at += 8 + static_cast<size_t>(size) + (size & 1);
+    }
+}
+}  // namespace
+
 DecodedAudio Decode(std::span<const uint8_t> bytes) {
+    CheckRiffChunks(bytes);
     MemoryFile mem{bytes};
     SF_VIRTUAL_IO io{&MemLength, &MemSeek, &MemRead, &MemWrite, &MemTell};
     SF_INFO info{};

@@ -10,6 +10,7 @@
 #include "platform/engine/material.h"
 #include "platform/engine/random.h"
 #include "platform/engine/renderer.h"
+#include "platform/engine/rigidbody.h"
 #include "platform/engine/resources_api.h"
 #include "platform/engine/ui/button.h"
 #include "platform/engine/ui/canvas.h"
@@ -218,6 +219,21 @@ void BindScenePieces() {
         .Property("material", &Renderer::material, &Renderer::set_material)
         .Property("sharedMaterial", &Renderer::sharedMaterial, &Renderer::set_sharedMaterial)
         .Property("sortingOrder", &Renderer::sortingOrder, &Renderer::set_sortingOrder);
+    Enum<RigidbodyConstraints>("RigidbodyConstraints")
+        .Value("None", RigidbodyConstraints::None)
+        .Value("FreezePositionX", RigidbodyConstraints::FreezePositionX)
+        .Value("FreezePositionY", RigidbodyConstraints::FreezePositionY)
+        .Value("FreezePositionZ", RigidbodyConstraints::FreezePositionZ)
+        .Value("FreezeRotationX", RigidbodyConstraints::FreezeRotationX)
+        .Value("FreezeRotationY", RigidbodyConstraints::FreezeRotationY)
+        .Value("FreezeRotationZ", RigidbodyConstraints::FreezeRotationZ)
+        .Value("FreezePosition", RigidbodyConstraints::FreezePosition)
+        .Value("FreezeRotation", RigidbodyConstraints::FreezeRotation)
+        .Value("FreezeAll", RigidbodyConstraints::FreezeAll);
+    Class<Rigidbody, Component>("Rigidbody")
+        .Property("constraints", &Rigidbody::constraints, &Rigidbody::set_constraints)
+        .Property("isKinematic", &Rigidbody::isKinematic, &Rigidbody::set_isKinematic)
+        .Property("useGravity", &Rigidbody::useGravity, &Rigidbody::set_useGravity);
     struct RandomTag {};
     Class<RandomTag>("Random")
         .StaticMethod("InitState", &Random::InitState)

@@ -3,6 +3,7 @@
 #include "platform/engine/camera.h"
 #include "platform/engine/class_registry.h"
 #include "platform/engine/renderer.h"
+#include "platform/engine/rigidbody.h"
 #include "platform/engine/ui/canvas.h"
 #include "platform/engine/ui/event_system.h"
 #include "platform/engine/ui/event_trigger.h"
@@ -48,6 +49,10 @@ void RegisterUICoreClasses() {
         .Property("rect", &Camera::rect, &Camera::set_rect);
     r.RegisterComponent<Renderer>("engine.Renderer")
         .Property("sortingOrder", &Renderer::sortingOrder, &Renderer::set_sortingOrder);
+    r.RegisterComponent<Rigidbody>("engine.Rigidbody")
+        .Property("constraints", &Rigidbody::constraints, &Rigidbody::set_constraints)
+        .Property("isKinematic", &Rigidbody::isKinematic, &Rigidbody::set_isKinematic)
+        .Property("useGravity", &Rigidbody::useGravity, &Rigidbody::set_useGravity);
 }
 
 }  // namespace engine

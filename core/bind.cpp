@@ -19,7 +19,14 @@
 #include "core/util.h"
 #include "core/view.h"
 #include "platform/base/errors.h"
+#include "platform/engine/animator.h"
+#include "platform/engine/camera.h"
+#include "platform/engine/rigidbody.h"
+#include "platform/engine/ui/image.h"
+#include "platform/engine/ui/text.h"
+#include "platform/script/animation_bindings.h"
 #include "platform/script/class.h"
+#include "platform/tween/tween.h"
 
 using namespace AppFramework;
 
@@ -129,6 +136,40 @@ void RegisterManagerBindings() {
         .Method("ToString", &TestObjectClass::ToString);
 }
 
+// The scene, input, animation and effect members of Util (the generic Add
+// and Get stay C++ only).
+void RegisterUtilSceneBindings() {
+    using engine::GameObject;
+    using engine::Transform;
+    script::Class<Util>("AppFramework.Util")
+        .StaticMethod("Child", [](GameObject* go, const std::string& sub) { return Util::Child(go, sub); })
+        .StaticMethod("Child", [](Transform* go, const std::string& sub) { return Util::Child(go, sub); })
+        .StaticMethod("Child", [](Transform* tf, const std::string& sub, bool includeInactive) {
+            return Util::Child(tf, sub, includeInactive);
+        })
+        .StaticMethod("ChildByType", &Util::ChildByType)
+        .StaticMethod("Peer", [](GameObject* go, const std::string& sub) { return Util::Peer(go, sub); })
+        .StaticMethod("Peer", [](Transform* go, const std::string& sub) { return Util::Peer(go, sub); })
+        .StaticMethod("ClearChild", &Util::ClearChild)
+        .StaticMethod("CreateChild", &Util::CreateChild)
+        .StaticMethod("SetLayer", [](Transform* t, const std::string& layer) { Util::SetLayer(t, layer); })
+        .StaticMethod("SetLayer", [](Transform* t, int maskLayer) { Util::SetLayer(t, maskLayer); })
+        .StaticMethod("SetChildLayer", &Util::SetChildLayer)
+        .StaticMethod("ChangeBone2Root", &Util::ChangeBone2Root)
+        .StaticMethod("IsOverUI", &Util::IsOverUI)
+        .StaticMethod("ExecutePointerClick", &Util::ExecutePointerClick)
+        .StaticMethod("GetTouchPressure", &Util::GetTouchPressure)
+        .StaticMethod("GetLookAtEuler", &Util::GetLookAtEuler)
+        .StaticMethod("GetQuaternionLookAtEuler", &Util::GetQuaternionLookAtEuler)
+        .StaticMethod("SetImageAlpha", &Util::SetImageAlpha)
+        .StaticMethod("SetCollRigidBody", &Util::SetCollRigidBody)
+        .StaticMethod("GetAnimatorStateInfoParams", &Util::GetAnimatorStateInfoParams)
+        .StaticMethod("GetClipAnimalLength", &Util::GetClipAnimalLength)
+        .StaticMethod("GetAnimatorSurplusLength", &Util::GetAnimatorSurplusLength)
+        .StaticMethod("TextRollAnim", &Util::TextRollAnim)
+        .StaticMethod("ShakeSccreen", &Util::ShakeSccreen);
+}
+
 }  // namespace
 
 template <>
@@ -148,6 +189,8 @@ struct script::ValueOf<CallTarget> {
 
 void RegisterCoreBindings() {
     if (!script::Registry::Global().FirstTime("core")) return;
+    // Util's scene members take these engine classes.
+    script::RegisterAnimationBindings();
 
     script::Class<script::ClassInfo>("script.ClassInfo")
         .Property("FullName", [](const script::ClassInfo& c) { return c.fullName(); })
@@ -267,6 +310,7 @@ void RegisterCoreBindings() {
                       })
         .StaticMethod("ClearMemory", &Util::ClearMemory)
         .StaticMethod("getIniEnumData", &Util::getIniEnumData);
+    RegisterUtilSceneBindings();
 
     script::Class<ByteBuffer>("AppFramework.ByteBuffer")
         .Constructor<>()

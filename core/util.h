@@ -1,19 +1,42 @@
 #pragma once
 // The framework's static utility library (AppFramework.Util): folders and
 // addresses, files, hashing, numbers and text, network facts, the build
-// configuration and calls by reflection or into scripts.
+// configuration and calls by reflection or into scripts; then the scene
+// graph, input, rotations, layers, animators and two tween effects.
+//
+// The scene members run on the main thread and report nothing. A null or
+// destroyed argument where a member does not say otherwise throws
+// base::NullReferenceException (the caller's error, raised before anything
+// changes).
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
+#include "platform/engine/math.h"
 #include "platform/engine/object.h"
 #include "platform/engine/texture2d.h"
 #include "platform/script/script_function.h"
 #include "platform/script/value.h"
+
+namespace engine {
+class Animator;
+class Camera;
+class Rigidbody;
+namespace UI {
+class Image;
+class Text;
+}  // namespace UI
+}  // namespace engine
+
+namespace tween {
+class Sequence;
+}
 
 namespace AppFramework {
 
@@ -108,6 +131,108 @@ public:
     static std::function<script::Value()>& iniEnumDataLink();
     static script::Value getIniEnumData();
 
+    // ---- scene graph ("find" is Transform::Find: a "/" path of child names) ----
+    // The object at `subnode` under `go`; null when there is none.
+    static engine::GameObject* Child(engine::GameObject* go, const std::string& subnode);
+    static engine::GameObject* Child(engine::Transform* go, const std::string& subnode);
+    // The first node named `subnode` among `tf` itself and its descendants,
+    // depth first in hierarchy order (inactive ones only with
+    // includeInactive); null when none.
+    static engine::Transform* Child(engine::Transform* tf, const std::string& subnode, bool includeInactive);
+    // The nodes of every component of the class named `type` (full
+    // registered name first, then the short name) on `tf` and its
+    // descendants, in the order above. An unknown name is a
+    // base::ArgumentException.
+    static std::vector<engine::Transform*> ChildByType(engine::Transform* tf, const std::string& type,
+                                                       bool includeInactive);
+    // The object at `subnode` under `go`'s parent; null when there is none
+    // (a root has no parent: null).
+    static engine::GameObject* Peer(engine::GameObject* go, const std::string& subnode);
+    static engine::GameObject* Peer(engine::Transform* go, const std::string& subnode);
+    // Destroys (at the end of the frame) every child's object, last first; null does nothing.
+    static void ClearChild(engine::Transform* go);
+    // Makes `parent` have `num` children built from the template `son`.
+    // Destroys take effect at the end of the frame, so the child count read
+    // in the same frame still includes them. With num <= 0 only child 0
+    // stays, deactivated. Copies keep `son`'s local placement and are named
+    // `son`'s name followed by their index.
+    static void CreateChild(engine::GameObject* parent, engine::GameObject* son, int num);
+    // Not bound: null when `go` is null; otherwise destroys every T on it
+    // (at the end of the frame) and returns a new T.
+    template <class T>
+    static T* Add(engine::GameObject* go);
+    template <class T>
+    static T* Add(engine::Transform* go) { return go ? Add<T>(go->gameObject()) : nullptr; }
+    // Not bound: the T of the child at `subnode`; null when `go` is null or
+    // there is no such child.
+    template <class T>
+    static T* Get(engine::Transform* go, const std::string& subnode);
+    template <class T>
+    static T* Get(engine::GameObject* go, const std::string& subnode) {
+        return go ? Get<T>(go->transform(), subnode) : nullptr;
+    }
+    template <class T>
+    static T* Get(engine::Component* go, const std::string& subnode) {
+        return go ? Get<T>(go->transform(), subnode) : nullptr;
+    }
+    // Layers: the named layer (an unknown name is a base::ArgumentException,
+    // as a layer outside 0..31 is), set on `trans`'s object and on every
+    // descendant, inactive ones included.
+    static void SetLayer(engine::Transform* trans, const std::string& layer);
+    static void SetLayer(engine::Transform* trans, int maskLayer) { SetChildLayer(trans, maskLayer); }
+    static void SetChildLayer(engine::Transform* trans, int maskLayer);
+    // For every skinned mesh renderer on `partTran` and its active
+    // descendants, each bone and the root bone become the node of the same
+    // name under `rootTran` (Child(rootTran, name, true)), or null when
+    // there is none. A bone that is already null stays null.
+    static void ChangeBone2Root(engine::Transform* partTran, engine::Transform* rootTran);
+
+    // ---- input and user interface ----
+    // A raycast of the current event system at (x, y) hits something; false
+    // without an event system.
+    static bool IsOverUI(engine::Vector3 position);
+    // A pointer click (fresh event data) to the click handlers on `go`
+    // itself; null does nothing.
+    static void ExecutePointerClick(engine::GameObject* go);
+    // 1 without a touch, else the first touch's pressure.
+    static float GetTouchPressure();
+
+    // ---- rotations, colours and physics ----
+    // Zeroes `originalObj`'s local rotation, then the Euler angles (degrees)
+    // of the rotation that turns (0, 0, 1) onto targetPoint minus its world
+    // position. A zero direction gives the identity (0, 0, 0).
+    static engine::Vector3 GetLookAtEuler(engine::Transform* originalObj, engine::Vector3 targetPoint);
+    // The same rotation as a quaternion; `originalObj` is not changed.
+    static engine::Quaternion GetQuaternionLookAtEuler(engine::Transform* originalObj, engine::Vector3 targetPoint);
+    static void SetImageAlpha(engine::UI::Image* im, float a);
+    // Constraints 116: vertical position and all rotations frozen.
+    static constexpr int kCollRigidBodyConstraints = 116;
+    static void SetCollRigidBody(engine::Rigidbody* ri);
+
+    // ---- animation (layer 0) ----
+    // Sets normalizedTime to the current state's; whether that state is `animName`.
+    static bool GetAnimatorStateInfoParams(engine::Animator* anim, const std::string& animName,
+                                           float& normalizedTime);
+    // 0 for a null animator, an empty name, no controller or no clips, or a
+    // missing clip; else the first clip of that name's length in seconds.
+    static float GetClipAnimalLength(engine::Animator* animator, const std::string& clip);
+    // The time played in the current state, repeats counted.
+    static float GetAnimatorSurplusLength(engine::Animator* anim);
+
+    // ---- effects ----
+    // Appends a number tween oldNum -> newNum over rollTime (default tween
+    // settings) to the sequence; each step shows the number cut towards zero
+    // to a whole number. `vibrate` has no effect. The tween stops with the
+    // label. Null sequence or label: base::ArgumentNullException.
+    static void TextRollAnim(const std::shared_ptr<tween::Sequence>& sequene, engine::UI::Text* textLabel,
+                             bool vibrate, float oldNum, float newNum, float rollTime);
+    // The text a roll shows for `value` (saturating at the int range, NaN as 0).
+    static std::string RolledNumber(float value);
+    // A position shake and a rotation shake of the camera's transform: 1 s,
+    // strength (0.5, 0.5, 0.5), vibrato 10, randomness 90, fading out; the
+    // seeds come from engine::Random. Null camera: base::ArgumentNullException.
+    static void ShakeSccreen(engine::Camera* shakeCamera);
+
     // Everything back to its first state, the links and the caches included.
     static void ResetForTests();
 };
@@ -122,6 +247,20 @@ inline bool BuildConfigValue<std::string>(const script::Value& v, std::string& o
     return true;
 }
 }  // namespace detail
+
+template <class T>
+T* Util::Add(engine::GameObject* go) {
+    if (!go) return nullptr;
+    for (T* c : go->GetComponents<T>()) engine::Destroy(c);
+    return go->AddComponent<T>();
+}
+
+template <class T>
+T* Util::Get(engine::Transform* go, const std::string& subnode) {
+    if (!go) return nullptr;
+    engine::Transform* child = go->Find(subnode);
+    return child ? child->gameObject()->GetComponent<T>() : nullptr;
+}
 
 template <class T>
 std::optional<T> Util::GetValueInBuildConfig(const BuildConfig* map, const std::string& key) {

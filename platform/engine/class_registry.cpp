@@ -1,5 +1,6 @@
 #include "platform/engine/class_registry.h"
 
+#include "platform/engine/animator.h"
 #include "platform/engine/ui/button.h"
 #include "platform/engine/ui/layout.h"
 #include "platform/engine/ui/rect_transform.h"
@@ -277,6 +278,7 @@ void RegisterEngineClasses() {
         .Property("interactable", &UI::Button::interactable, &UI::Button::set_interactable);
     RegisterLayoutAndScrollClasses(r);
     RegisterUICoreClasses();
+    RegisterAnimationClasses();
 }
 
 void RegisterLayoutAndScrollClasses(ClassRegistry& r) {

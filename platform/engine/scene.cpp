@@ -164,7 +164,11 @@ struct SceneBuilder {
     };
     std::vector<PendingRef> pendingRefs;
 
-    static bool IsRef(const base::OrderedJson& v) { return v.is_object() && v.contains("ref"); }
+    // A list holding a reference (a bone list) waits as a whole.
+    static bool IsRef(const base::OrderedJson& v) {
+        if (v.is_array()) return std::any_of(v.begin(), v.end(), [](const auto& e) { return IsRef(e); });
+        return v.is_object() && v.contains("ref");
+    }
 
     // Sets the fields; the references are kept for ResolveRefs.
     void SetFields(Component* comp, const ClassInfo* info, const base::OrderedJson& fields, const std::string& path,

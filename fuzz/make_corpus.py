@@ -397,6 +397,13 @@ def seeds():
         "children": [{"name": "A", "components": [{"type": "QorvFuzz.Behaviour", "fields": {
             "target": {"ref": [0, 0]}, "peer": {"ref": "", "component": "QorvFuzz.Behaviour"}}}],
             "children": [{"name": "B"}]}]}).encode()
+    animator_prefab = json.dumps({
+        "name": "Part", "components": [
+            {"type": "engine.Animator", "fields": {"cullingMode": 1, "speed": 0.5, "runtimeAnimatorController": {
+                "name": "Pet", "clips": [{"name": "Idle", "length": 1.5}, {"name": "Jump", "length": 0}]}}},
+            {"type": "engine.SkinnedMeshRenderer", "fields": {
+                "bones": [{"ref": "Hip"}, {"ref": [0, 0]}, None], "rootBone": {"ref": "Hip"}}}],
+        "children": [{"name": "Hip", "children": [{"name": "Leg"}]}]}).encode()
     s["scene"] = {
         "refs": b"\x00" + ref_scene,
         "refs_prefab": b"\x01" + ref_prefab,
@@ -405,6 +412,8 @@ def seeds():
                                                       "any": {"ref": "M", "component": "engine.UI.Text"}}}]}]}).encode(),
         "launch": b"\x00" + demo_file("data", "scenes", "Launch.scene.json"),
         "fields": b"\x00" + fuzz_scene,
+        # A controller with clips, and a bone list of references.
+        "animator_prefab": b"\x01" + animator_prefab,
         "hello_prefab": b"\x01" + demo_file("assets", "_Resource", "Prefabs", "Hello.prefab"),
         "panel_prefab": b"\x01" + demo_file("assets", "_Resource", "Panel", "UpdateConfirmPanel.prefab"),
     }

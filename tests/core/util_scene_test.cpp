@@ -436,6 +436,10 @@ TEST_F(UtilSceneScriptTest, ScriptsReachTheSceneMembers) {
         Util.CreateChild(GameObject.Find("List"), GameObject.Find("Item"), 2)
         seq = tween.Sequence.New()
         Util.TextRollAnim(seq, GameObject.Find("Label"):GetComponent("Text"), false, 0, 10, 0.5)
+        anim.cullingMode = AnimatorCullingMode.CullCompletely
+        anim:Play("Idle", 0, 0.5)
+        stateTime = anim:GetCurrentAnimatorStateInfo(0).normalizedTime
+        clipName = anim.runtimeAnimatorController.animationClips[1].name
         pressure = Util.GetTouchPressure()
         over = Util.IsOverUI(Vector3(1, 2, 3))
     )");
@@ -451,6 +455,9 @@ TEST_F(UtilSceneScriptTest, ScriptsReachTheSceneMembers) {
     EXPECT_EQ(LuaText("t"), "0");
     EXPECT_EQ(LuaText("clip"), "2");
     EXPECT_EQ(LuaText("missing"), "0");
+    EXPECT_EQ(LuaText("stateTime"), "0.5");
+    EXPECT_EQ(LuaText("clipName"), "Idle");
+    EXPECT_EQ(anim->cullingMode(), engine::AnimatorCullingMode::CullCompletely);
     EXPECT_EQ(LuaText("pressure"), "1");
     EXPECT_EQ(LuaText("over"), "False");
     EXPECT_EQ(ChildNamesOf(list), (std::vector<std::string>{"Item0", "Item1"}));

@@ -104,7 +104,7 @@ TEST(AnimationTemplates, AnimatorAndSkinnedRendererFieldsLoadAndCopy) {
       "components": [
         {"type": "engine.Animator", "fields": {"cullingMode": 2, "speed": 2,
             "runtimeAnimatorController": {"name": "Pet", "clips": [{"name": "Walk", "length": 4}]}}},
-        {"type": "engine.SkinnedMeshRenderer", "fields": {"bones": [{"ref": "Hip"}, {"ref": "Hip/Leg"}],
+        {"type": "engine.SkinnedMeshRenderer", "fields": {"bones": [{"ref": "Hip"}, {"ref": [0, 0]}, null],
             "rootBone": {"ref": "Hip"}, "sortingOrder": 3}}
       ],
       "children": [{"name": "Hip", "children": [{"name": "Leg"}]}]
@@ -117,8 +117,9 @@ TEST(AnimationTemplates, AnimatorAndSkinnedRendererFieldsLoadAndCopy) {
     EXPECT_TRUE(a->GetCurrentAnimatorStateInfo(0).IsName("Walk"));
     auto* smr = go->GetComponent<SkinnedMeshRenderer>();
     ASSERT_NE(smr, nullptr);
-    ASSERT_EQ(smr->bones().size(), 2u);
+    ASSERT_EQ(smr->bones().size(), 3u);
     EXPECT_EQ(smr->bones()[1]->GetPath(), "Part/Hip/Leg");
+    EXPECT_EQ(smr->bones()[2].get(), nullptr);
     EXPECT_EQ(smr->rootBone()->gameObject()->name(), "Hip");
     EXPECT_EQ(smr->sortingOrder(), 3);
 

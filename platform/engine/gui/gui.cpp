@@ -234,6 +234,7 @@ Rect GUI::Window(int id, Rect rect, std::string_view title, const std::function<
     const Scope& parent = Top();
     Rect screenRect(rect.x + parent.origin.x, rect.y + parent.origin.y, rect.width, rect.height);
     Record(GUIControlKind::Window, screenRect, std::string(title), FontSize(s.skin.window));
+    if (s.event == GUIEventType::Repaint) s.recording.back().windowId = id;
     Scope w = ChildScope(ScopeKind::Window);
     w.origin = screenRect.position();
     w.clip = Intersect(screenRect, parent.clip);

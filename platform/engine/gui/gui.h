@@ -54,7 +54,7 @@ struct GUIControl {
     Color color;       // the content colour at the call
     int fontSize = 0;  // the effective size (the skin's, or kDefaultFontSize when that is 0)
     Rect clip;         // the visible part of the screen where it was drawn
-    int windowId = -1; // the window it sits in, -1 outside any
+    int windowId = -1; // the window it sits in (a window: its own id), -1 outside any
 };
 
 struct GUIStyle {

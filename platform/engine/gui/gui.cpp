@@ -412,7 +412,9 @@ Vector2 GUILayout::BeginScrollView(Vector2 scrollPosition, GUILayoutOptions opti
     const Scope& parent = Top();
     const Group& pg = parent.group;
     float w = LayoutWidth(o, pg.horizontal ? std::max(0.0f, pg.area.xMax() - pg.cursorX) : pg.area.width);
-    float h = o.Height(std::max(0.0f, std::min(pg.area.yMax(), kUnbounded) - pg.cursorY));
+    // A row or a scrolled content has no height left to fill: only the options size it.
+    const bool bounded = !pg.horizontal && pg.area.height < kUnbounded;
+    float h = o.Height(bounded ? std::max(0.0f, pg.area.yMax() - pg.cursorY) : 0.0f);
     Rect visible(pg.cursorX, pg.cursorY, w, h);
     Record(GUIControlKind::ScrollView, visible, {}, 0);
     Scope v = ChildScope(ScopeKind::LayoutScroll);

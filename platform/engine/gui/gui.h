@@ -23,7 +23,8 @@
 //    else its text width + 2 x kTextPadding; the row is as high as its highest
 //    control, clamped by the row's MaxHeight, and as wide as its MaxWidth
 //    allows within the parent;
-//  - a layout scroll view fills the rest of its group's height; its content
+//  - a layout scroll view fills the rest of its group's height (in a row or
+//    inside scrolled content only its height options size it); its content
 //    stacks from its top minus the scroll position and is clipped to it.
 // There is no dragging: GUI scroll views return the position clamped to their
 // content, layout scroll views clamped at zero; windows stay where put.
@@ -121,8 +122,8 @@ public:
     static bool Button(std::string_view text, GUILayoutOptions options = {});
     static void Label(std::string_view text, GUILayoutOptions options = {});
     static void Box(std::string_view text, GUILayoutOptions options = {});
-    // Shows `text` cut at `maxLength` UTF-16 units (a pair is never split);
-    // returns what it shows (there is no keyboard input).
+    // Shows `text` cut at `maxLength` UTF-16 units (a pair is never split;
+    // negative: no limit); returns what it shows (there is no keyboard input).
     static std::string TextArea(std::string_view text, int maxLength, GUILayoutOptions options = {});
     static void BeginHorizontal(GUILayoutOptions options = {});
     static void EndHorizontal();

@@ -115,6 +115,24 @@ TEST_F(GUITest, WindowRowsAndScrollViewLayOutDeterministically) {
     EXPECT_EQ(drawn[5].windowId, 0);
 }
 
+TEST_F(GUITest, ALayoutScrollViewInARowTakesOnlyItsHeightOption) {
+    MakeDrawer([] {
+        GUILayout::BeginHorizontal({GUILayout::MaxHeight(30)});
+        GUILayout::BeginScrollView({0, 0}, {GUILayout::Width(100), GUILayout::Height(50)});
+        GUILayout::EndScrollView();
+        GUILayout::BeginScrollView({0, 0}, {GUILayout::Width(100)});
+        GUILayout::EndScrollView();
+        GUILayout::EndHorizontal();
+        GUILayout::Label("below");
+    });
+    player.Frame(0.02);
+    const auto& drawn = GUI::lastRepaint();
+    ASSERT_EQ(drawn.size(), 3u);
+    ExpectRect(drawn[0].rect, Rect(0, 0, 100, 50));
+    ExpectRect(drawn[1].rect, Rect(104, 0, 100, 0));
+    ExpectRect(drawn[2].rect, Rect(0, 34, 1000, 20));  // the row is cut at its MaxHeight
+}
+
 TEST_F(GUITest, PressButtonByLabelHitsOnlyVisibleButtons) {
     std::vector<std::string> pressed;
     MakeDrawer([&] {

@@ -5,6 +5,7 @@
 #include "core/bind.h"
 #include "core/game_main.h"
 #include "core/network_manager.h"
+#include "core/thread_manager.h"
 #include "media/bind.h"
 #include "platform/engine/material.h"
 #include "platform/script/ui_core_bindings.h"
@@ -40,6 +41,7 @@ void RegisterAllBindings() {
 
 void InstallFolderLinks() {
     AppFramework::InstallNetworkLinks();
+    AppFramework::ThreadManager::downloadStarter() = AppFramework::NetFileDownloadStarter();
     WireBridges();
 }
 

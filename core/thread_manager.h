@@ -14,7 +14,9 @@
 //    download in flight (waiting until its progress callbacks have ended);
 //    jobs still queued stay queued.
 //  - The download transport is a seam (downloadStarter()): while none is
-//    installed a download job logs an error and reports nothing.
+//    installed a download job logs an error and reports nothing. The host
+//    installs NetFileDownloadStarter() (platform/net): the file appears
+//    whole once done, a failure is logged on the main thread.
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -67,6 +69,10 @@ public:
 // from the transport's own thread. May throw when the download cannot start.
 using FileDownloadStarter = std::function<std::unique_ptr<FileDownload>(
     const std::string& url, const std::string& file, std::function<void(const DownloadProgress&)> progress)>;
+
+// The transport over platform/net's FileDownload (http, https, file):
+// progress stays under 100 % until the file is in place.
+FileDownloadStarter NetFileDownloadStarter();
 
 class ThreadManager : public Manager {
 public:

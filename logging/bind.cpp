@@ -1,8 +1,11 @@
-// Script bindings of the logging folder: the network client's level gate.
+// Script bindings of the logging folder: the network client's level gate;
+// the error console registered for scenes.
 // The host calls RegisterLoggingBindings() once at start-up (it is idempotent).
 #include <string>
 
 #include "logging/dbg.h"
+#include "logging/error_log_on_gui_my_tools.h"
+#include "platform/engine/class_registry.h"
 #include "platform/script/class.h"
 
 using NetClient::DEBUGLEVEL;
@@ -10,6 +13,9 @@ using NetClient::Dbg;
 
 void RegisterLoggingBindings() {
     if (!script::Registry::Global().FirstTime("logging")) return;
+
+    // Scenes may carry the error console; no code adds it.
+    engine::ClassRegistry::Instance().RegisterComponent<ErrorLogOnGUIMyTools>("ErrorLogOnGUIMyTools");
 
     script::Enum<DEBUGLEVEL>("NetClient.DEBUGLEVEL")
         .Value("DEBUG", DEBUGLEVEL::DEBUG)

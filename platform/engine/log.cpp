@@ -13,12 +13,14 @@ struct LogState {
     bool enabled = true;
     Debug::MessageEvent received;
     Debug::MessageEvent raw;
-    int depth = 0;
 };
 LogState& State() {
     static LogState s;
     return s;
 }
+// Per thread: messages logged from workers at once must not count as
+// recursion (nor race on one counter).
+thread_local int t_depth = 0;
 }  // namespace
 
 const char* LogTypeName(LogType t) {
@@ -44,8 +46,8 @@ std::string DescribeException(const std::exception& e) {
 void Debug::Write(LogType type, std::string_view message, std::string_view stackTrace) {
     LogState& s = State();
     // A handler that logs again must not recurse without end.
-    if (s.depth > 4) return;
-    ++s.depth;
+    if (t_depth > 4) return;
+    ++t_depth;
     std::string msg(message), stack(stackTrace);
     try {
         s.raw.Invoke(msg, stack, type);
@@ -55,7 +57,7 @@ void Debug::Write(LogType type, std::string_view message, std::string_view stack
     } catch (...) {
         std::fprintf(stderr, "engine log handler failed\n");
     }
-    --s.depth;
+    --t_depth;
 }
 
 void Debug::Log(std::string_view m) { Write(LogType::Log, m); }

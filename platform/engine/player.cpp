@@ -8,6 +8,7 @@
 #include "platform/engine/audio/audio_source.h"
 #include "platform/engine/class_registry.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/gui/gui.h"
 #include "platform/engine/log.h"
 #include "platform/engine/main_thread.h"
 #include "platform/engine/scene.h"
@@ -41,6 +42,7 @@ Player::Player(PlayerConfig config)
     time_.realStart = lastClock_ = clock_->Now();
     MainThread::Clear();
     Debug::ResetForTests();
+    GUI::ResetForTests();
     RegisterEngineClasses();
     const std::string& pd = config_.application.persistentDataPath;
     prefs_ = std::make_unique<PrefsStore>(pd.empty() ? std::string() : pd + "/prefs.json");
@@ -710,7 +712,7 @@ void Player::Frame(double dt) {
     // 10. UI rebuild, visibility, OnGUI
     step_ = FrameStep::UIRebuild;
     RunHandlers(FrameStep::UIRebuild);
-    RunStep(kOnGUIList);
+    GUI::RunFrameEvents([this] { RunStep(kOnGUIList); });  // layout, injected presses, repaint
 
     // 11. end of frame
     step_ = FrameStep::EndOfFrame;

@@ -5,6 +5,7 @@
 #include "resources/plugin/bundle_pool.h"
 #include "resources/plugin/bundle_resource_loader.h"
 #include "resources/plugin/editor_resource_loader.h"
+#include "resources/plugin/res_debuger.h"
 #include "resources/plugin/res_log.h"
 #include "resources/plugin/res_time.h"
 #include "resources/plugin/resource_enumerator.h"
@@ -200,7 +201,7 @@ void ResourceManager::ForceMemClean() {
 void ResourceManager::ForceAsyncEnd() {
     if (m_ResourceLoader) m_ResourceLoader->ForceAsyncEnd();
 }
-void ResourceManager::ShowDebuger(bool) {}
+void ResourceManager::ShowDebuger(bool visible) { debuger::ResDebuger::GetInstance()->Show(visible); }
 
 void ResourceManager::DefaultResourceCallBack(int index, ObjectRef obj) {
     // Each entry is removed only after its callback returned.

@@ -74,7 +74,7 @@ public:
     void ForceMemClean();
     void ForceAsyncEnd();
     bool IsUseBundle() const { return m_UseBundle; }
-    // The debugger overlay is not part of this build; nothing is shown.
+    // Shows (or hides) the debugger overlay on its one instance, made on first use.
     void ShowDebuger(bool visible);
 
     loader::ResourceLoader* Loader() const { return m_ResourceLoader.get(); }

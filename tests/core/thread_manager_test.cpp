@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <filesystem>
 #include <chrono>
 #include <mutex>
 #include <regex>
@@ -13,8 +15,10 @@
 
 #include "core/controller.h"
 #include "core/noti_const.h"
+#include "platform/base/file.h"
 #include "platform/engine/main_thread.h"
 #include "tests/core/managers_fixture.h"
+#include "tests/platform/base/temp_dir.h"
 
 namespace {
 
@@ -106,6 +110,11 @@ protected:
             return std::make_unique<FakeDownload>(std::move(progress), steps, endless, cancelled);
         };
     }
+    int CountLogPrefix(const std::string& prefix) const {
+        int n = 0;
+        for (const auto& e : log_) n += e.first.rfind(prefix, 0) == 0 && e.second == engine::LogType::Error;
+        return n;
+    }
     size_t StartCount() {
         std::lock_guard<std::mutex> lock(startsLock);
         return starts.size();
@@ -165,6 +174,36 @@ TEST_F(ThreadManagerTest, DownloadWithoutTransportLogsAndReportsNothing) {
     ASSERT_TRUE(FramesUntil([&] { return CountLog(error, engine::LogType::Error) == 1; }));
     Frames(3);
     EXPECT_TRUE(reports.empty());
+}
+
+TEST_F(ThreadManagerTest, TheNetTransportReportsTheFileOnlyOnceItIsInPlace) {
+    base_test::TempDir dir;
+    base::file::WriteAllText(dir / "src.zip", std::string(100000, 'z'));
+    ThreadManager::downloadStarter() = AppFramework::NetFileDownloadStarter();
+    const std::string target = dir / "f.zip";
+    bool wholeWhenReported = false;
+    ThreadManager::NotiCallback record = Recorder();
+    threads->AddEvent(Job("UpdateDownload", {script::Value("file://" + dir / "src.zip"), script::Value(target)}),
+                      [&](const NotiData& d) {
+                          if (d.evName == NotiConst::UPDATE_DOWNLOAD)
+                              wholeWhenReported = std::filesystem::file_size(target) == 100000;
+                          record(d);
+                      });
+    ASSERT_TRUE(FramesUntil([&] { return !reports.empty() && reports.back() == "UpdateDownload=" + target; }));
+    EXPECT_TRUE(wholeWhenReported);
+    EXPECT_TRUE(onMain);
+    EXPECT_EQ(std::count(reports.begin(), reports.end(), "UpdateDownload=" + target), 1);
+}
+
+TEST_F(ThreadManagerTest, TheNetTransportLogsAFailedDownload) {
+    base_test::TempDir dir;
+    ThreadManager::downloadStarter() = AppFramework::NetFileDownloadStarter();
+    const std::string url = "file://" + dir / "none.zip";
+    threads->AddEvent(Job("UpdateDownload", {script::Value(url), script::Value(dir / "f.zip")}), Recorder());
+    const std::string prefix = "ThreadManager: download of " + url + " failed: ";
+    ASSERT_TRUE(FramesUntil([&] { return CountLogPrefix(prefix) == 1; }));
+    EXPECT_FALSE(std::filesystem::exists(dir / "f.zip"));
+    for (const std::string& r : reports) EXPECT_EQ(r.rfind("UpdateDownload=", 0), std::string::npos) << r;
 }
 
 TEST_F(ThreadManagerTest, DestroyingTheManagerStopsTheWorkerAndTheDownload) {

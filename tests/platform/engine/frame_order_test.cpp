@@ -37,9 +37,10 @@ TEST_F(FrameOrderTest, CallbacksOverSeveralFramesWithTwoFixedStepsPerFrame) {
     EXPECT_EQ(Take(), (std::vector<std::string>{"A.Awake", "A.OnEnable", "B.Awake", "B.OnEnable"}));
     EXPECT_FALSE(a->started());
 
+    // OnGUI twice: a layout and a repaint event.
     const std::vector<std::string> frame = {"A.FixedUpdate", "B.FixedUpdate", "A.FixedUpdate", "B.FixedUpdate",
                                             "A.Update",      "B.Update",      "A.LateUpdate",  "B.LateUpdate",
-                                            "A.OnGUI",       "B.OnGUI"};
+                                            "A.OnGUI",       "B.OnGUI",       "A.OnGUI",       "B.OnGUI"};
     player.Frame(0.04);
     std::vector<std::string> first = {"A.Start", "B.Start"};
     first.insert(first.end(), frame.begin(), frame.end());
@@ -97,9 +98,9 @@ TEST_F(FrameOrderTest, DestroyInUpdateKeepsObjectLiveUntilEndOfFrame) {
     EXPECT_EQ(player.gameObjectCount(), before - 1);
     auto calls = Take();
     // Update and LateUpdate still ran in that frame, then OnDisable/OnDestroy at the end.
-    std::vector<std::string> tail(calls.end() - 5, calls.end());
-    EXPECT_EQ(tail, (std::vector<std::string>{"Doomed.Update", "Doomed.LateUpdate", "Doomed.OnGUI", "Doomed.OnDisable",
-                                              "Doomed.OnDestroy"}));
+    std::vector<std::string> tail(calls.end() - 6, calls.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{"Doomed.Update", "Doomed.LateUpdate", "Doomed.OnGUI", "Doomed.OnGUI",
+                                              "Doomed.OnDisable", "Doomed.OnDestroy"}));
     EXPECT_THROW(recRef->name(), base::NullReferenceException);
     player.Frame(0.02);
     EXPECT_TRUE(Take().empty());

@@ -75,7 +75,8 @@ TEST_F(StepListsTest, ChangesFromInsideEachStepReachLaterComponentsInTheSameWalk
         {"add", kNew, false, false, {"T.Awake", "T.OnEnable"}, {}},
     };
     static const char* const kNames[] = {"X", "A", "Y", "Z"};
-    const Step walks[] = {Step::Fixed, Step::Fixed, Step::Update, Step::Late, Step::GUI};  // 0.04 s: two fixed steps
+    // 0.04 s: two fixed steps; OnGUI walks for a layout and a repaint event.
+    const Step walks[] = {Step::Fixed, Step::Fixed, Step::Update, Step::Late, Step::GUI, Step::GUI};
     for (int step = 0; step < 4; ++step) {
         for (const Action& a : actions) {
             static const char* const kWho[] = {"earlier", "itself", "later", "new"};

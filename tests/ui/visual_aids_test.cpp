@@ -16,6 +16,8 @@
 #include "platform/engine/transform.h"
 #include "platform/engine/ui/text.h"
 #include "platform/engine/ui/ui_core_classes.h"
+#include "platform/script/runtime.h"
+#include "ui/bind.h"
 
 namespace {
 
@@ -322,6 +324,40 @@ TEST(UICapture, ARegionUnderOnePixelWarnsAndKeepsThePicture) {
         EXPECT_EQ(warnings, 1);
         EXPECT_EQ(s.calls, 1);
     }
+}
+
+// ---- from scripts ----
+
+TEST(ScreensBBindings, ScriptsGreyImagesAndCheckTheScreenAndMaterials) {
+    Fixture f;
+    GrayShader(true);
+    RegisterUiBindings();
+    script::Runtime rt;
+    rt.BindClasses();
+    rt.Start();
+    GameObject* root = Fixture::Ui("Root");
+    auto* img = Fixture::Ui("Icon", root)->AddComponent<engine::UI::Image>();
+    auto* raw = Fixture::Ui("Raw", root)->AddComponent<engine::UI::RawImage>();
+    auto* group = root->AddComponent<GrayGroup>();
+    rt.DoString("function Hand(i, r, g) img, raw, group = i, r, g end");
+    rt.GetFunction("Hand").Call(img, raw, group);
+    rt.DoString(R"(
+        UIImageGray.SetUIGray(img)
+        assert(img.material.shader.name == "Custom/UI-Gray")
+        UIImageGray.Recovery(img)
+        assert(img.material == nil)
+        group.Gray = true
+        assert(raw.material.shader.name == "Custom/UI-Gray")
+        GrayGroup.SetGray(group.gameObject, false)
+        assert(raw.material == nil)
+        raw.uvRect = Rect(0, 0.5, 0.25, 0.5)
+        assert(Screen.width == 1080 and Screen.height == 1920)
+        Screen.SetResolution(640, 480, false)
+        assert(Screen.width == 640 and Screen.height == 480)
+        assert(group == group.gameObject:GetComponent("GrayGroup"))
+    )");
+    EXPECT_EQ(raw->uvRect(), (Rect{0, 0.5f, 0.25f, 0.5f}));
+    EXPECT_EQ(f.player.screenImage().width(), 640);
 }
 
 }  // namespace

@@ -510,6 +510,13 @@ def seeds():
         "invalid": b"ok \xc0\xaf \xed\xa0\x80 \xf4\x90\x80\x80 \xe2\x82\n\n\r\n",
         "lone_surrogate16": b"\xff\xfe\x00\xd8a\x00",
     }
+
+    s["byte_reader"] = {
+        "dictionary": b"// comment\na = x\\ny\nb=\nc=1=2\r\n\r\n\t key = value \n",
+        "csv": b'a,b,c\n"x,y",z\n"say ""hi""",2\n"l1\nl2",3\n',
+        "csv_unclosed": b'x,"abc\ndef',
+        "invalid_utf8": b"k\xff=\xc0\xaf\r\x01\x02v",
+    }
     return s
 
 

@@ -572,6 +572,8 @@ def regressions():
         "524946464800000057415645666d742010000000010001002256000044ac000002001000"
         "4c4953540c0000fffffffffff7ffffffffffffffffffff46466174611083a09240a260f0")}
     r["ini"] = {"many_sections": b"".join(b"[%x]\n" % i for i in range(30000))}
+    # A quoted field over many lines was scanned again from its start at every line: quadratic.
+    r["byte_reader"] = {"long_quoted_field": b'a,"' + b"x\n" * 200000 + b'",b\n'}
     # The ordered object of the scene loader inserted by linear search: quadratic.
     keys = b",".join(b'"%x":0' % i for i in range(80000))
     r["scene"] = {"many_keys": b'\x00{"name":"Keys","objects":[],' + keys + b"}"}

@@ -79,18 +79,23 @@ BetterList<std::string>* ByteReader::ReadCSV() {
     bool insideQuotes = false;
     size_t wordStart = 0;
     while (canRead()) {
+        // Where this line's scan starts: a record continued on the next line
+        // goes on after what was scanned (the open field holds no field end, and
+        // a doubled quote never straddles the join), so long quoted fields stay linear.
+        size_t scanFrom = 0;
         if (insideQuotes) {
             std::optional<std::string> s = ReadLine(false);
             if (!s) break;
-            line += "\n" + Unescape(*s);
+            scanFrom = line.size();
+            line += "\n";
+            line += Unescape(*s);
         } else {
             std::optional<std::string> s = ReadLine(true);
             if (!s) return nullptr;
             line = Unescape(*s);
             wordStart = 0;
         }
-        // A record continued on the next line is scanned again from its open field.
-        for (size_t i = wordStart, imax = line.size(); i < imax; ++i) {
+        for (size_t i = scanFrom, imax = line.size(); i < imax; ++i) {
             const char ch = line[i];
             if (ch == ',') {
                 if (!insideQuotes) {

@@ -67,6 +67,7 @@ TEST(ByteReader, ReadCsvRecords) {
         {"quoted comma", "\"x,y\",z", {{"x,y", "z"}}},
         {"doubled quote", "\"say \"\"hi\"\"\",2", {{"say \"hi\"", "2"}}},
         {"line break inside quotes", "\"l1\nl2\",3\nnext", {{"l1\nl2", "3"}, {"next"}}},
+        {"doubled quotes at a line join", "\"a\"\"\n\"\"b\",c", {{"a\"\n\"b", "c"}}},
         {"escaped line break", "a\\nb,c", {{"a\nb", "c"}}},
         {"empty lines skipped", "\n\na\n\n", {{"a"}}},
         // An unclosed quote ends its field at the end of the buffer.

@@ -519,6 +519,13 @@ def seeds():
         "invalid": b"ok \xc0\xaf \xed\xa0\x80 \xf4\x90\x80\x80 \xe2\x82\n\n\r\n",
         "lone_surrogate16": b"\xff\xfe\x00\xd8a\x00",
     }
+
+    s["byte_reader"] = {
+        "dictionary": b"// comment\na = x\\ny\nb=\nc=1=2\r\n\r\n\t key = value \n",
+        "csv": b'a,b,c\n"x,y",z\n"say ""hi""",2\n"l1\nl2",3\n',
+        "csv_unclosed": b'x,"abc\ndef',
+        "invalid_utf8": b"k\xff=\xc0\xaf\r\x01\x02v",
+    }
     return s
 
 
@@ -574,6 +581,8 @@ def regressions():
         "524946464800000057415645666d742010000000010001002256000044ac000002001000"
         "4c4953540c0000fffffffffff7ffffffffffffffffffff46466174611083a09240a260f0")}
     r["ini"] = {"many_sections": b"".join(b"[%x]\n" % i for i in range(30000))}
+    # A quoted field over many lines was scanned again from its start at every line: quadratic.
+    r["byte_reader"] = {"long_quoted_field": b'a,"' + b"x\n" * 200000 + b'",b\n'}
     # The ordered object of the scene loader inserted by linear search: quadratic.
     keys = b",".join(b'"%x":0' % i for i in range(80000))
     r["scene"] = {"many_keys": b'\x00{"name":"Keys","objects":[],' + keys + b"}"}

@@ -14,3 +14,7 @@ void RegisterCustomInputFieldBindings();
 void RegisterEventForwarderBindings();
 // The panel event binder (LuaBehaviour, DragState, PanelManager).
 void RegisterLuaBehaviourBindings();
+// The visual aids, localised labels and line chart (templates), the grey
+// calls, the localisation broadcast and the screen facts. Idempotent; called
+// by RegisterUiBindings.
+void RegisterScreensBBindings();

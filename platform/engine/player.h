@@ -48,6 +48,7 @@
 #include "platform/engine/prefs.h"
 #include "platform/engine/scheduler.h"
 #include "platform/engine/screen.h"
+#include "platform/engine/screen_image.h"
 #include "platform/engine/system_info.h"
 #include "platform/engine/time.h"
 
@@ -136,6 +137,11 @@ public:
     PrefsStore& prefs() { return *prefs_; }
     ApplicationInfo& application() { return config_.application; }
     ScreenInfo& screen() { return config_.screen; }
+    // The picture on the screen, sized to the screen facts (screen_image.h).
+    ScreenImage& screenImage() {
+        screenImage_.Fit(config_.screen.width, config_.screen.height);
+        return screenImage_;
+    }
     SystemInfoData& systemInfo() { return config_.system; }
     LayerNames& layerNames() { return config_.layerNames; }
     const PlayerConfig& config() const { return config_; }
@@ -230,6 +236,7 @@ private:
     void FreeGraveyard();
 
     PlayerConfig config_;
+    ScreenImage screenImage_;
     std::shared_ptr<Clock> clock_;
     TimeState time_;
     Scheduler scheduler_;

@@ -10,6 +10,8 @@
 #include <string>
 
 #include "platform/base/errors.h"
+#include "platform/engine/player.h"
+#include "platform/engine/screen_image.h"
 
 namespace engine {
 
@@ -81,7 +83,23 @@ uint8_t ToByte(float v) {
     return static_cast<uint8_t>(std::lround(v * 255.0f));
 }
 
+// Whole pixels of a float coordinate, cut toward zero; NaN is 0 and the
+// result stays far from int overflow.
+int PixelOf(float v) {
+    constexpr float kLimit = 1 << 30;
+    if (!(v == v)) return 0;
+    return static_cast<int>(std::clamp(v, -kLimit, kLimit));
+}
+
 }  // namespace
+
+Color32 Color32::From(Color c) { return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}; }
+
+Texture2D* Texture2D::Create(int width, int height, bool mipChain) {
+    Texture2D* t = Create(width, height);
+    t->mipChain_ = mipChain;
+    return t;
+}
 
 Texture2D* Texture2D::Create(int width, int height) {
     CheckSize(width, height);
@@ -126,6 +144,46 @@ void Texture2D::SetPixel(int x, int y, Color c) {
     p[1] = ToByte(c.g);
     p[2] = ToByte(c.b);
     p[3] = ToByte(c.a);
+}
+
+std::vector<Color32> Texture2D::GetPixels32() const {
+    CheckAlive();
+    std::vector<Color32> out(pixels_.size() / 4);
+    for (size_t i = 0; i < out.size(); ++i)
+        out[i] = {pixels_[i * 4], pixels_[i * 4 + 1], pixels_[i * 4 + 2], pixels_[i * 4 + 3]};
+    return out;
+}
+
+void Texture2D::SetPixels32(std::span<const Color32> colors) {
+    CheckAlive();
+    if (colors.size() != pixels_.size() / 4)
+        throw base::ArgumentException("SetPixels32 needs " + std::to_string(pixels_.size() / 4) + " colours, got " +
+                                      std::to_string(colors.size()));
+    for (size_t i = 0; i < colors.size(); ++i) {
+        pixels_[i * 4] = colors[i].r;
+        pixels_[i * 4 + 1] = colors[i].g;
+        pixels_[i * 4 + 2] = colors[i].b;
+        pixels_[i * 4 + 3] = colors[i].a;
+    }
+}
+
+void Texture2D::ReadPixels(Rect source, int destX, int destY) {
+    CheckAlive();
+    const ScreenImage& screen = Player::Current().screenImage();
+    const int64_t sx = PixelOf(source.x), sy = PixelOf(source.y);
+    const int64_t sw = PixelOf(source.width), sh = PixelOf(source.height);
+    // Source pixel (sx + i, sy + j) goes to (destX + i, destY + j); both must exist.
+    const int64_t i0 = std::max({int64_t{0}, -sx, -int64_t{destX}});
+    const int64_t j0 = std::max({int64_t{0}, -sy, -int64_t{destY}});
+    const int64_t i1 = std::min({sw, screen.width() - sx, width_ - int64_t{destX}});
+    const int64_t j1 = std::min({sh, screen.height() - sy, height_ - int64_t{destY}});
+    for (int64_t j = j0; j < j1; ++j) {
+        for (int64_t i = i0; i < i1; ++i) {
+            const Color32 c = screen.GetPixel(static_cast<int>(sx + i), static_cast<int>(sy + j));
+            uint8_t* p = pixels_.data() + Offset(static_cast<int>(destX + i), static_cast<int>(destY + j));
+            p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
+        }
+    }
 }
 
 std::vector<uint8_t> Texture2D::EncodeToPNG() const {

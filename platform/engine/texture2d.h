@@ -7,6 +7,9 @@
 // Destroy / DestroyImmediate; callers hold Ref<Texture2D>. A destroyed
 // texture reads as 0 x 0, and pixel access, encoding and loading on it throw
 // base::NullReferenceException.
+//
+// ReadPixels copies from the screen image the current player keeps
+// (screen_image.h); Apply only counts its calls, there being no GPU copy.
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -16,11 +19,24 @@
 
 namespace engine {
 
+// A colour of four 8-bit channels.
+struct Color32 {
+    uint8_t r = 0, g = 0, b = 0, a = 0;
+    Color32() = default;
+    constexpr Color32(uint8_t r_, uint8_t g_, uint8_t b_, uint8_t a_) : r(r_), g(g_), b(b_), a(a_) {}
+    // Channels clamped to 0..1 and rounded to the nearest of 256 steps (NaN -> 0).
+    static Color32 From(Color c);
+    Color ToColor() const { return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f}; }
+    bool operator==(const Color32&) const = default;
+};
+
 class Texture2D : public Object {
 public:
     // All pixels transparent black. Throws base::ArgumentException when a
     // side is <= 0 or the pixel data would not fit 2^31-1 bytes.
     static Texture2D* Create(int width, int height);
+    // As above; mipChain only records the flag (a new texture has one).
+    static Texture2D* Create(int width, int height, bool mipChain);
 
     int width() const { return width_; }
     int height() const { return height_; }
@@ -31,6 +47,22 @@ public:
     Color GetPixel(int x, int y) const;
     // Components are clamped to 0..1 and rounded to the nearest of 256 steps (NaN -> 0).
     void SetPixel(int x, int y, Color color);
+
+    // Every pixel, bottom row first. SetPixels32 takes exactly width * height
+    // colours (else base::ArgumentException, the texture left as it was).
+    std::vector<Color32> GetPixels32() const;
+    void SetPixels32(std::span<const Color32> colors);
+
+    bool mipChain() const { return mipChain_; }
+    // Counts the calls: tests see how often a texture was handed on.
+    void Apply() { CheckAlive(); ++applyCount_; }
+    int applyCount() const { return applyCount_; }
+
+    // Copies the screen pixels of `source` (whole pixels, cut toward zero) to
+    // (destX, destY) and up. Parts of the source off the screen, and parts
+    // that would land outside this texture, are skipped: those texture pixels
+    // keep what they held. Needs a current player.
+    void ReadPixels(Rect source, int destX, int destY);
 
     std::vector<uint8_t> EncodeToPNG() const;
     // Replaces size and pixels with the decoded image. False for data that is
@@ -48,6 +80,8 @@ private:
     int width_;
     int height_;
     std::vector<uint8_t> pixels_;
+    bool mipChain_ = true;
+    int applyCount_ = 0;
 };
 
 }  // namespace engine

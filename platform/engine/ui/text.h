@@ -2,6 +2,7 @@
 // A UI label. Text generation comes with the UI rebuild.
 #include <string>
 
+#include "platform/engine/font.h"
 #include "platform/engine/ui/graphic.h"
 
 namespace engine::UI {
@@ -40,10 +41,18 @@ public:
     float preferredHeight() const;
     const std::string& fontName() const { return fontName_; }
     void set_fontName(std::string name) { fontName_ = std::move(name); SetAllDirty(); }
+    // Null until one is set (or once it is destroyed); setting one names the font.
+    Font* font() const { return font_.get(); }
+    void set_font(Font* f) {
+        font_ = f;
+        if (f) fontName_ = f->name();
+        SetAllDirty();
+    }
 
 private:
     std::string text_;
     std::string fontName_ = "Arial";
+    Ref<Font> font_;
     int fontSize_ = 14;
     FontStyle fontStyle_ = FontStyle::Normal;
     TextAnchor alignment_ = TextAnchor::UpperLeft;

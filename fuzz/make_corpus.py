@@ -286,6 +286,18 @@ def seeds():
         "empty": zip_archive([]) + opts,
     }
 
+    s["package_folder"] = {
+        "resources": zip_archive([
+            (b"assets/data/Resources/ui/Icon.png", b"\x89PNG\r\n\x1a\n", {}),
+            (b"assets/data/Resources/ui/words.txt", b"w" * 64, {"deflate": True}),
+            (b"assets/data/Resources/top.txt", b"top", {}),
+            (b"assets/data/Resources/ui/", b"", {}),
+            (b"assets/data/Resources/../escape.txt", b"odd", {}),
+            (b"assets/data/other.txt", b"outside", {}),
+        ]),
+        "empty": zip_archive([]),
+    }
+
     s["build_database"] = {
         "demo": build_text,
         "line_kinds": (b"// comment\n\tui:common\n Assets\\UI\\Main.png  \n// between asset lines\n //x\n\na :b\n"

@@ -57,7 +57,6 @@ struct Stamp {
     const void* node = nullptr;
     uint64_t version = 0;
     size_t children = 0;
-    bool active = false;
     bool operator==(const Stamp&) const = default;
 };
 
@@ -78,10 +77,12 @@ struct CanvasEntry {
 
 // The flat list raycasts walk: graphics in hierarchy order with their
 // placements and rects worked out. It stays while the stamps of every object
-// (placement version, child count, active flag), the scenes' roots, the
+// (placement version, child count), the scenes' roots, the
 // screen size and the set of graphics, canvases and raycasters stay the same;
 // enabled flags, raycastTarget, canvas order, cameras and filters are read at
-// each pass.
+// each pass. Inactive objects stay in the list and are skipped by the
+// active checks of each pass: the walk that checks the stamps then reads only
+// transforms.
 struct RaycastList {
     const Player* player = nullptr;
     uint64_t members = 0;
@@ -113,15 +114,12 @@ class StampCheck {
 public:
     explicit StampCheck(const std::vector<Stamp>& stamps) : stamps_(stamps) {}
     bool Scene(const engine::Scene& s) {
-        return Next({&s, static_cast<uint64_t>(s.rootObjects().size()), 0, true});
+        return Next({&s, static_cast<uint64_t>(s.rootObjects().size()), 0});
     }
-    bool Node(const GameObject& go) {
-        const Transform* t = go.transform();
-        const bool active = go.activeInHierarchy();
-        if (!Next({t, t->version(), t->children().size(), active})) return false;
-        if (!active) return true;
-        for (const Transform* c : t->children())
-            if (!Node(*c->gameObject())) return false;
+    bool Node(const Transform& t) {
+        if (!Next({&t, t.version(), t.children().size()})) return false;
+        for (const Transform* c : t.children())
+            if (!Node(*c)) return false;
         return true;
     }
     bool Done() const { return at_ == stamps_.size(); }
@@ -147,18 +145,16 @@ bool StillValid(const RaycastList& list, Player& p) {
             return;
         }
         for (const GameObject* root : s.rootObjects())
-            if (same && root->IsAlive() && !check.Node(*root)) same = false;
+            if (same && root->IsAlive() && !check.Node(*root->transform())) same = false;
     });
     return same && check.Done();
 }
 
 // Depth-first over one object's subtree: hierarchy order. `depth` counts every
-// graphic on an active object, in canvases or not.
+// graphic, in canvases or not.
 void Build(RaycastList& list, GameObject& go, int canvas, const Affine& parent, bool placed, int& depth) {
     Transform* t = go.transform();
-    const bool active = go.activeInHierarchy();
-    list.stamps.push_back({t, t->version(), t->children().size(), active});
-    if (!active) return;
+    list.stamps.push_back({t, t->version(), t->children().size()});
     Affine own;
     placed = placed && IntoLocal(*t, parent, own);
     std::vector<Component*> components = go.GetAllComponents();
@@ -192,7 +188,7 @@ void Rebuild(RaycastList& list, Player& p) {
     list.canvases.clear();
     int depth = 0;
     ForEachScene(p.scenes(), [&](Scene& s) {
-        list.stamps.push_back({&s, static_cast<uint64_t>(s.rootObjects().size()), 0, true});
+        list.stamps.push_back({&s, static_cast<uint64_t>(s.rootObjects().size()), 0});
         for (GameObject* root : s.rootObjects())
             if (root->IsAlive()) Build(list, *root, -1, Affine{}, true, depth);
     });

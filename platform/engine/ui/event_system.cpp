@@ -35,11 +35,10 @@ bool IntoLocal(const Transform& t, const Affine& parent, Affine& out) {
     const Quaternion inv = Quaternion::Inverse(t.localRotation());
     const Vector3 cols[3] = {inv * Vector3{1, 0, 0}, inv * Vector3{0, 1, 0}, inv * Vector3{0, 0, 1}};
     const float rs[3] = {1 / s.x, 1 / s.y, 1 / s.z};
-    float l[3][3];  // S^-1 R^-1
-    for (int r = 0; r < 3; ++r) {
-        const float* row[3] = {&cols[0].x, &cols[1].x, &cols[2].x};
-        for (int c = 0; c < 3; ++c) l[r][c] = row[c][r] * rs[r];
-    }
+    auto at = [](const Vector3& v, int i) { return i == 0 ? v.x : i == 1 ? v.y : v.z; };
+    float l[3][3];  // S^-1 R^-1: column c of R^-1 is cols[c]
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) l[r][c] = at(cols[c], r) * rs[r];
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c) out.m[r][c] = l[r][0] * parent.m[0][c] + l[r][1] * parent.m[1][c] + l[r][2] * parent.m[2][c];
     const Vector3 d = parent.t - t.localPosition();
@@ -77,12 +76,11 @@ struct CanvasEntry {
 
 // The flat list raycasts walk: graphics in hierarchy order with their
 // placements and rects worked out. It stays while the stamps of every object
-// (placement version, child count), the scenes' roots, the
-// screen size and the set of graphics, canvases and raycasters stay the same;
-// enabled flags, raycastTarget, canvas order, cameras and filters are read at
-// each pass. Inactive objects stay in the list and are skipped by the
-// active checks of each pass: the walk that checks the stamps then reads only
-// transforms.
+// (placement version, child count), the scenes' roots, the screen size and the
+// set of graphics, canvases and raycasters stay the same; enabled and active
+// flags, raycastTarget, canvas order, cameras and filters are read at each
+// pass. Inactive objects stay in the list, so the walk that checks the stamps
+// reads only transforms.
 struct RaycastList {
     const Player* player = nullptr;
     uint64_t members = 0;
@@ -265,15 +263,19 @@ void EventSystem::RaycastAllGraphics(Vector2 sp, std::vector<RaycastResult>& res
     }
     // Then the hit tests and filters, in hierarchy order. They are other
     // components' code: what one of them destroyed reads null here.
+    // A filter that raycasts again uses the list's own vector meanwhile.
+    std::vector<Ref<Camera>> cameras;
+    cameras.swap(list.hitCameras);
     size_t kept = 0;
     for (size_t i = 0; i < results.size(); ++i) {
         Graphic* g = results[i].graphic.get();
-        Camera* cam = list.hitCameras[i].get();
-        if (!g || (list.hitCameras[i].raw() && !cam) || !g->Raycast(sp, cam)) continue;
+        Camera* cam = cameras[i].get();
+        if (!g || (cameras[i].raw() && !cam) || !g->Raycast(sp, cam)) continue;
         if (kept != i) results[kept] = std::move(results[i]);
         ++kept;
     }
     results.resize(kept);
+    cameras.swap(S().raycast.hitCameras);
     std::stable_sort(results.begin(), results.end(), [](const RaycastResult& a, const RaycastResult& b) {
         if (a.sortingOrder != b.sortingOrder) return a.sortingOrder > b.sortingOrder;
         return a.depth > b.depth;

@@ -39,7 +39,25 @@ public:
     static constexpr Vector2 kProbe{560, 960};
 };
 
+// A filter that asks for a raycast of its own, over fewer hits.
+class RaycastingFilter : public GameBehaviour, public UI::ICanvasRaycastFilter {
+public:
+    bool IsRaycastLocationValid(Vector2, Camera*) override {
+        std::vector<UI::RaycastResult> inner;
+        UI::EventSystem::RaycastAllGraphics({5, 5}, inner);
+        return inner.empty();
+    }
+};
+
 }  // namespace
+
+TEST_F(RaycastListTest, AFilterMayRaycastAgain) {
+    Add(root(), "A", kCentre);
+    Add(root(), "B", kCentre)->gameObject()->AddComponent<RaycastingFilter>();
+    Add(root(), "C", kCentre);
+    EXPECT_EQ(HitsAt(kCentre), "C,B,A");
+    EXPECT_EQ(HitsAt(kCentre), "C,B,A");
+}
 
 TEST_F(RaycastListTest, ChangesBetweenTwoRaycastsShowInTheSecond) {
     struct Case {

@@ -576,6 +576,8 @@ def regressions():
     r["wav"] = {"chunk_past_end": bytes.fromhex(
         "524946464800000057415645666d742010000000010001002256000044ac000002001000"
         "4c4953540c0000fffffffffff7ffffffffffffffffffff46466174611083a09240a260f0")}
+    # A name with an empty segment below the prefix gave a folder ending in '/'.
+    r["package_folder"] = {"empty_segment": zip_archive([(b"assets/data/Resources/x//c.txt", b"c", {})])}
     r["ini"] = {"many_sections": b"".join(b"[%x]\n" % i for i in range(30000))}
     # The ordered object of the scene loader inserted by linear search: quadratic.
     keys = b",".join(b'"%x":0' % i for i in range(80000))

@@ -2,6 +2,7 @@
 
 #include <zip.h>
 
+#include <string_view>
 #include <utility>
 
 #include "platform/base/errors.h"
@@ -34,6 +35,17 @@ Archive OpenFile(const std::string& package) {
     return za;
 }
 
+// A name a cleaned request path can be: no empty, "." or ".." segment.
+bool Askable(std::string_view name) {
+    for (size_t at = 0;;) {
+        const size_t slash = name.find('/', at);
+        const std::string_view seg = name.substr(at, slash == std::string_view::npos ? std::string_view::npos : slash - at);
+        if (seg.empty() || seg == "." || seg == "..") return false;
+        if (slash == std::string_view::npos) return true;
+        at = slash + 1;
+    }
+}
+
 PackageFolder::Index IndexOf(zip_t* za, const std::string& prefix) {
     PackageFolder::Index index;
     const zip_int64_t n = zip_get_num_entries(za, 0);
@@ -43,6 +55,7 @@ PackageFolder::Index IndexOf(zip_t* za, const std::string& prefix) {
         std::string_view name(raw);
         if (name.size() <= prefix.size() || name.substr(0, prefix.size()) != prefix || name.back() == '/') continue;
         name.remove_prefix(prefix.size());
+        if (!Askable(name)) continue;
         const size_t slash = name.rfind('/');
         std::string folder = slash == std::string_view::npos ? std::string() : std::string(name.substr(0, slash));
         index[std::move(folder)].emplace_back(slash == std::string_view::npos ? name : name.substr(slash + 1));

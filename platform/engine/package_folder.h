@@ -6,7 +6,8 @@
 // Failure: Open and Index throw base::IOException when the bytes are not a
 // readable zip; Read throws base::IOException for a missing, damaged
 // (checksum) or oversized entry. Entry names are only compared, never used as
-// file paths, so names with ".." or a leading '/' simply match nothing.
+// file paths; names with an empty, "." or ".." segment below the prefix are
+// left out, as no cleaned request path can name them.
 //
 // Lifetime: a PackageFolder keeps the package path, not the file; each Read
 // opens the package again, so nothing stays open between reads.

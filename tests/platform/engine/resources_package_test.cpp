@@ -144,6 +144,9 @@ TEST(PackageFolderTest, IndexesOnlyFilesBelowThePrefix) {
     WriteZip(file.string(), {{"assets/data/Resources/a.txt", Bytes("a")},
                              {"assets/data/Resources/x/y/b.png", Bytes("b")},
                              {"assets/data/Resources", Bytes("no slash")},
+                             {"assets/data/Resources/x//c.txt", Bytes("empty segment")},
+                             {"assets/data/Resources/./d.txt", Bytes("dot segment")},
+                             {"assets/data/Resources/../e.txt", Bytes("dot-dot segment")},
                              {"assets/other/c.txt", Bytes("c")}});
     const std::vector<uint8_t> bytes = base::file::ReadAllBytes(file.string());
     PackageFolder::Index index = PackageFolder::IndexBytes(bytes, "assets/data/Resources/");

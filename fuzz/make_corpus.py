@@ -286,6 +286,18 @@ def seeds():
         "empty": zip_archive([]) + opts,
     }
 
+    s["package_folder"] = {
+        "resources": zip_archive([
+            (b"assets/data/Resources/ui/Icon.png", b"\x89PNG\r\n\x1a\n", {}),
+            (b"assets/data/Resources/ui/words.txt", b"w" * 64, {"deflate": True}),
+            (b"assets/data/Resources/top.txt", b"top", {}),
+            (b"assets/data/Resources/ui/", b"", {}),
+            (b"assets/data/Resources/../escape.txt", b"odd", {}),
+            (b"assets/data/other.txt", b"outside", {}),
+        ]),
+        "empty": zip_archive([]),
+    }
+
     s["build_database"] = {
         "demo": build_text,
         "line_kinds": (b"// comment\n\tui:common\n Assets\\UI\\Main.png  \n// between asset lines\n //x\n\na :b\n"
@@ -580,6 +592,8 @@ def regressions():
     r["wav"] = {"chunk_past_end": bytes.fromhex(
         "524946464800000057415645666d742010000000010001002256000044ac000002001000"
         "4c4953540c0000fffffffffff7ffffffffffffffffffff46466174611083a09240a260f0")}
+    # A name with an empty segment below the prefix gave a folder ending in '/'.
+    r["package_folder"] = {"empty_segment": zip_archive([(b"assets/data/Resources/x//c.txt", b"c", {})])}
     r["ini"] = {"many_sections": b"".join(b"[%x]\n" % i for i in range(30000))}
     # A quoted field over many lines was scanned again from its start at every line: quadratic.
     r["byte_reader"] = {"long_quoted_field": b'a,"' + b"x\n" * 200000 + b'",b\n'}

@@ -59,6 +59,8 @@ public:
     // Roots in order; live ones.
     std::vector<GameObject*> GetRootGameObjects() const;
     int rootCount() const { return static_cast<int>(roots_.size()); }
+    // Roots in order without a copy; objects being destroyed included.
+    const std::vector<GameObject*>& rootObjects() const { return roots_; }
 
 private:
     friend class SceneManager;

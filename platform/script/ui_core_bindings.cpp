@@ -38,8 +38,19 @@ void BindWidgets() {
         .Property("canvas", &Graphic::canvas)
         .Method("SetVerticesDirty", [](Graphic& g) { g.SetVerticesDirty(); })
         .Method("SetMaterialDirty", [](Graphic& g) { g.SetMaterialDirty(); });
+    Enum<TextAnchor>("TextAnchor")
+        .Value("UpperLeft", TextAnchor::UpperLeft)
+        .Value("UpperCenter", TextAnchor::UpperCenter)
+        .Value("UpperRight", TextAnchor::UpperRight)
+        .Value("MiddleLeft", TextAnchor::MiddleLeft)
+        .Value("MiddleCenter", TextAnchor::MiddleCenter)
+        .Value("MiddleRight", TextAnchor::MiddleRight)
+        .Value("LowerLeft", TextAnchor::LowerLeft)
+        .Value("LowerCenter", TextAnchor::LowerCenter)
+        .Value("LowerRight", TextAnchor::LowerRight);
     Class<Text, Graphic>("Text")
         .Property("text", &Text::text, &Text::set_text)
+        .Property("alignment", &Text::alignment, &Text::set_alignment)
         .Property("fontSize", &Text::fontSize, &Text::set_fontSize)
         .Property("supportRichText", &Text::supportRichText, &Text::set_supportRichText)
         .Property("preferredWidth", &Text::preferredWidth)
@@ -111,6 +122,7 @@ void BindEvents() {
         .Property("scaleFactor", &Canvas::scaleFactor, &Canvas::set_scaleFactor)
         .Property("worldCamera", &Canvas::worldCamera, &Canvas::set_worldCamera)
         .Property("isRootCanvas", &Canvas::isRootCanvas);
+    Class<GraphicRaycaster, Behaviour>("GraphicRaycaster").Property("canvas", &GraphicRaycaster::canvas);
 
     Class<RaycastResult>("RaycastResult")
         .Property("gameObject", [](const RaycastResult& r) { return r.gameObject.get(); })

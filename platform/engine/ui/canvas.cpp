@@ -68,6 +68,21 @@ bool Canvas::ScreenToLocal(const RectTransform& rt, Vector2 sp, Vector2& local) 
     return RayToLocal(rt, ScreenRay(sp), local);
 }
 
+Canvas* GraphicRaycaster::canvas() const { return gameObject() ? gameObject()->GetComponent<Canvas>() : nullptr; }
+
+namespace detail {
+namespace {
+uint64_t& MembersVersion() {
+    static uint64_t v = 0;
+    return v;
+}
+}  // namespace
+RaycastMember::RaycastMember() { ++MembersVersion(); }
+RaycastMember::RaycastMember(const RaycastMember&) { ++MembersVersion(); }
+RaycastMember::~RaycastMember() { ++MembersVersion(); }
+uint64_t RaycastMember::membersVersion() { return MembersVersion(); }
+}  // namespace detail
+
 // ---------------------------------------------------------------- Graphic
 
 Canvas* Graphic::canvas() const {

@@ -7,6 +7,7 @@
 #include "platform/engine/component.h"
 #include "platform/engine/math.h"
 #include "platform/engine/object.h"
+#include "platform/engine/ui/graphic.h"
 
 namespace engine {
 class RectTransform;
@@ -56,6 +57,20 @@ private:
     float scaleFactor_ = 1;
     float planeDistance_ = 100;
     Ref<Camera> camera_;
+    detail::RaycastMember member_;
+};
+
+// Lets the canvas on its object answer raycasts. A canvas with none still
+// answers (scenes and templates made before raycasters existed carry none);
+// a canvas whose raycasters are all disabled or inactive takes no pointer,
+// while canvases nested in it still decide for themselves.
+class GraphicRaycaster : public Behaviour {
+public:
+    // The canvas on the same object; null without one.
+    Canvas* canvas() const;
+
+private:
+    detail::RaycastMember member_;
 };
 
 }  // namespace engine::UI

@@ -14,88 +14,209 @@ namespace engine::UI {
 
 namespace {
 
+constexpr float kDoubleClickSeconds = 0.3f;
+
+// x' = m x + t: the world-to-local placement of one object.
+struct Affine {
+    float m[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    Vector3 t;
+    Vector3 Point(Vector3 p) const { return Dir(p) + t; }
+    Vector3 Dir(Vector3 d) const {
+        return {m[0][0] * d.x + m[0][1] * d.y + m[0][2] * d.z, m[1][0] * d.x + m[1][1] * d.y + m[1][2] * d.z,
+                m[2][0] * d.x + m[2][1] * d.y + m[2][2] * d.z};
+    }
+};
+
+// The child's world-to-local from its parent's: undo the child's local
+// placement after the parent's. False when a zero scale folds it away.
+bool IntoLocal(const Transform& t, const Affine& parent, Affine& out) {
+    const Vector3 s = t.localScale();
+    if (s.x == 0 || s.y == 0 || s.z == 0) return false;
+    const Quaternion inv = Quaternion::Inverse(t.localRotation());
+    const Vector3 cols[3] = {inv * Vector3{1, 0, 0}, inv * Vector3{0, 1, 0}, inv * Vector3{0, 0, 1}};
+    const float rs[3] = {1 / s.x, 1 / s.y, 1 / s.z};
+    auto at = [](const Vector3& v, int i) { return i == 0 ? v.x : i == 1 ? v.y : v.z; };
+    float l[3][3];  // S^-1 R^-1: column c of R^-1 is cols[c]
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) l[r][c] = at(cols[c], r) * rs[r];
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) out.m[r][c] = l[r][0] * parent.m[0][c] + l[r][1] * parent.m[1][c] + l[r][2] * parent.m[2][c];
+    const Vector3 d = parent.t - t.localPosition();
+    out.t = {l[0][0] * d.x + l[0][1] * d.y + l[0][2] * d.z, l[1][0] * d.x + l[1][1] * d.y + l[1][2] * d.z,
+             l[2][0] * d.x + l[2][1] * d.y + l[2][2] * d.z};
+    for (const auto& row : out.m)
+        for (float v : row)
+            if (!std::isfinite(v)) return false;
+    return std::isfinite(out.t.x + out.t.y + out.t.z);
+}
+
+// What the hierarchy looked like when the raycast list was made. A scene
+// boundary has no transform and carries the scene and its root count.
+struct Stamp {
+    const void* node = nullptr;
+    uint64_t version = 0;
+    size_t children = 0;
+    bool operator==(const Stamp&) const = default;
+};
+
+// One graphic under a canvas, in hierarchy order.
+struct GraphicEntry {
+    Graphic* graphic = nullptr;
+    RectTransform* rect = nullptr;
+    Affine worldToLocal;
+    Rect bounds;
+    int canvas = 0;  // index into RaycastList::canvases
+    int depth = 0;
+};
+
+struct CanvasEntry {
+    Canvas* canvas = nullptr;
+    GraphicRaycaster* raycaster = nullptr;  // the first on the canvas object; null when none
+};
+
+// The flat list raycasts walk: graphics in hierarchy order with their
+// placements and rects worked out. It stays while the stamps of every object
+// (placement version, child count), the scenes' roots, the screen size and the
+// set of graphics, canvases and raycasters stay the same; enabled and active
+// flags, raycastTarget, canvas order, cameras and filters are read at each
+// pass. Inactive objects stay in the list, so the walk that checks the stamps
+// reads only transforms.
+struct RaycastList {
+    const Player* player = nullptr;
+    uint64_t members = 0;
+    int width = -1, height = -1;
+    bool built = false;
+    std::vector<Stamp> stamps;
+    std::vector<GraphicEntry> graphics;
+    std::vector<CanvasEntry> canvases;
+    // Per pass, per canvas: the view ray and whether it answers.
+    struct View {
+        Ray ray;
+        Camera* camera = nullptr;
+        int order = 0;
+        bool live = false;
+    };
+    std::vector<View> views;
+    std::vector<Ref<Camera>> hitCameras;  // beside the results of a pass
+};
+
+template <class F>
+void ForEachScene(SceneManager& sm, F&& f) {
+    for (int i = 0; i < sm.sceneCount(); ++i)
+        if (Scene* s = sm.GetSceneAt(i)) f(*s);
+    if (Scene* s = sm.dontDestroyOnLoadScene()) f(*s);
+}
+
+// Compares the live hierarchy with the stamps in one pass, allocating nothing.
+class StampCheck {
+public:
+    explicit StampCheck(const std::vector<Stamp>& stamps) : stamps_(stamps) {}
+    bool Scene(const engine::Scene& s) {
+        return Next({&s, static_cast<uint64_t>(s.rootObjects().size()), 0});
+    }
+    bool Node(const Transform& t) {
+        if (!Next({&t, t.version(), t.children().size()})) return false;
+        for (const Transform* c : t.children())
+            if (!Node(*c)) return false;
+        return true;
+    }
+    bool Done() const { return at_ == stamps_.size(); }
+
+private:
+    bool Next(const Stamp& s) { return at_ < stamps_.size() && stamps_[at_++] == s; }
+    const std::vector<Stamp>& stamps_;
+    size_t at_ = 0;
+};
+
+bool StillValid(const RaycastList& list, Player& p) {
+    if (!list.built || list.player != &p || list.members != detail::RaycastMember::membersVersion() ||
+        list.width != p.screen().width || list.height != p.screen().height)
+        return false;
+    // A canvas or raycaster destroyed but not yet freed hands its graphics on.
+    for (const CanvasEntry& c : list.canvases)
+        if (!c.canvas->IsAlive() || (c.raycaster && !c.raycaster->IsAlive())) return false;
+    StampCheck check(list.stamps);
+    bool same = true;
+    ForEachScene(p.scenes(), [&](const Scene& s) {
+        if (!same || !check.Scene(s)) {
+            same = false;
+            return;
+        }
+        for (const GameObject* root : s.rootObjects())
+            if (same && root->IsAlive() && !check.Node(*root->transform())) same = false;
+    });
+    return same && check.Done();
+}
+
+// Depth-first over one object's subtree: hierarchy order. `depth` counts every
+// graphic, in canvases or not.
+void Build(RaycastList& list, GameObject& go, int canvas, const Affine& parent, bool placed, int& depth) {
+    Transform* t = go.transform();
+    list.stamps.push_back({t, t->version(), t->children().size()});
+    Affine own;
+    placed = placed && IntoLocal(*t, parent, own);
+    std::vector<Component*> components = go.GetAllComponents();
+    for (Component* c : components) {
+        if (auto* cv = dynamic_cast<Canvas*>(c); cv && cv->IsAlive()) {
+            CanvasEntry e{cv, nullptr};
+            for (Component* r : components)
+                if (auto* gr = dynamic_cast<GraphicRaycaster*>(r); gr && gr->IsAlive()) {
+                    e.raycaster = gr;
+                    break;
+                }
+            canvas = static_cast<int>(list.canvases.size());
+            list.canvases.push_back(e);
+            break;
+        }
+    }
+    for (Component* c : components) {
+        auto* g = dynamic_cast<Graphic*>(c);
+        if (!g) continue;
+        const int d = depth++;
+        RectTransform* rt = g->rectTransform();
+        if (canvas < 0 || !placed || !rt) continue;
+        list.graphics.push_back({g, rt, own, rt->rect(), canvas, d});
+    }
+    for (Transform* child : t->children()) Build(list, *child->gameObject(), canvas, own, placed, depth);
+}
+
+void Rebuild(RaycastList& list, Player& p) {
+    list.stamps.clear();
+    list.graphics.clear();
+    list.canvases.clear();
+    int depth = 0;
+    ForEachScene(p.scenes(), [&](Scene& s) {
+        list.stamps.push_back({&s, static_cast<uint64_t>(s.rootObjects().size()), 0});
+        for (GameObject* root : s.rootObjects())
+            if (root->IsAlive()) Build(list, *root, -1, Affine{}, true, depth);
+    });
+    list.player = &p;
+    list.members = detail::RaycastMember::membersVersion();
+    list.width = p.screen().width;
+    list.height = p.screen().height;
+    list.built = true;
+}
+
+// Where the ray meets the local z = 0 plane.
+bool HitPlane(Vector3 o, Vector3 d, Vector2& local) {
+    if (std::fabs(d.z) < 1e-9f) return false;  // edge-on
+    const float t = -o.z / d.z;
+    local = {o.x + d.x * t, o.y + d.y * t};
+    return std::isfinite(local.x) && std::isfinite(local.y);
+}
+
+bool Answers(const CanvasEntry& c) {
+    if (!c.canvas->isActiveAndEnabled()) return false;
+    return !c.raycaster || c.raycaster->isActiveAndEnabled();
+}
+
 struct State {
     std::vector<Ref<EventSystem>> enabled;  // in the order they were enabled
+    RaycastList raycast;
 };
 State& S() {
     static State s;
     return s;
-}
-
-constexpr float kDoubleClickSeconds = 0.3f;
-
-// The canvas a subtree belongs to, worked out once per canvas in a pass.
-struct CanvasView {
-    Canvas* canvas = nullptr;
-    Camera* camera = nullptr;
-    int order = 0;
-    bool live = false;
-};
-
-// The view ray carried down the tree in each object's local space: one
-// inverse local placement per object instead of a walk to the root per graphic.
-struct LocalRay {
-    Vector3 origin, direction;
-    bool valid = false;
-};
-
-LocalRay IntoLocal(const Transform& t, const LocalRay& parent) {
-    if (!parent.valid) return parent;
-    Quaternion inv = Quaternion::Inverse(t.localRotation());
-    Vector3 s = t.localScale();
-    if (s.x == 0 || s.y == 0 || s.z == 0) return {};  // folded away: nothing inside takes the pointer
-    Vector3 o = inv * (parent.origin - t.localPosition());
-    Vector3 d = inv * parent.direction;
-    return {{o.x / s.x, o.y / s.y, o.z / s.z}, {d.x / s.x, d.y / s.y, d.z / s.z}, true};
-}
-
-// Where the ray meets the local z = 0 plane.
-bool HitPlane(const LocalRay& r, Vector2& local) {
-    if (!r.valid || std::fabs(r.direction.z) < 1e-9f) return false;  // edge-on
-    float t = -r.origin.z / r.direction.z;
-    local = {r.origin.x + r.direction.x * t, r.origin.y + r.direction.y * t};
-    return std::isfinite(local.x) && std::isfinite(local.y);
-}
-
-// Depth-first over one object's subtree: the pass order of the raycast.
-void Collect(GameObject* go, Vector2 sp, const CanvasView& parentView, const LocalRay& parentRay, int& depth,
-             std::vector<RaycastResult>& out) {
-    if (!go->activeInHierarchy()) return;
-    Transform* t = go->transform();
-    CanvasView own;
-    const CanvasView* view = &parentView;
-    LocalRay ray = IntoLocal(*t, parentRay);
-    if (Canvas* c = go->GetComponent<Canvas>()) {
-        own = {c, c->eventCamera(), c->effectiveSortingOrder(), c->isActiveAndEnabled()};
-        view = &own;
-        Ray world = c->ScreenRay(sp);
-        Vector3 o = t->InverseTransformPoint(world.origin);
-        Vector3 d = t->InverseTransformPoint(world.origin + world.direction) - o;
-        ray = {o, d, std::isfinite(o.x + o.y + o.z + d.x + d.y + d.z)};
-    }
-    if (view->canvas && view->live) {
-        for (Component* c : go->GetAllComponents()) {
-            auto* g = dynamic_cast<Graphic*>(c);
-            if (!g) continue;
-            int d = depth++;
-            if (!g->IsAlive() || !g->raycastTarget() || !g->isActiveAndEnabled()) continue;
-            RectTransform* rt = g->rectTransform();
-            Vector2 local;
-            if (!rt || !HitPlane(ray, local) || !rt->rect().Contains(local)) continue;
-            if (!g->Raycast(sp, view->camera)) continue;
-            RaycastResult r;
-            r.gameObject = go;
-            r.graphic = g;
-            r.sortingOrder = view->order;
-            r.depth = d;
-            r.screenPosition = sp;
-            r.worldPosition = rt->TransformPoint({local.x, local.y, 0});
-            out.push_back(r);
-        }
-    } else {
-        for (Component* c : go->GetAllComponents()) depth += dynamic_cast<Graphic*>(c) ? 1 : 0;
-    }
-    for (int i = 0; i < t->childCount(); ++i) Collect(t->GetChild(i)->gameObject(), sp, *view, ray, depth, out);
 }
 
 }  // namespace
@@ -106,14 +227,55 @@ void EventSystem::RaycastAllGraphics(Vector2 sp, std::vector<RaycastResult>& res
     results.clear();
     Player* p = Player::TryCurrent();
     if (!p) return;
-    int depth = 0;
-    SceneManager& sm = p->scenes();
-    auto walk = [&](Scene* s) {
-        if (!s) return;
-        for (GameObject* root : s->GetRootGameObjects()) Collect(root, sp, CanvasView{}, LocalRay{}, depth, results);
-    };
-    for (int i = 0; i < sm.sceneCount(); ++i) walk(sm.GetSceneAt(i));
-    walk(sm.dontDestroyOnLoadScene());
+    RaycastList& list = S().raycast;
+    if (!StillValid(list, *p)) Rebuild(list, *p);
+
+    list.views.resize(list.canvases.size());
+    for (size_t i = 0; i < list.canvases.size(); ++i) {
+        const CanvasEntry& c = list.canvases[i];
+        RaycastList::View& v = list.views[i];
+        v.live = Answers(c);
+        if (!v.live) continue;
+        v.ray = c.canvas->ScreenRay(sp);
+        v.camera = c.canvas->eventCamera();
+        v.order = c.canvas->effectiveSortingOrder();
+    }
+    // The geometry first; nothing here runs code of other components.
+    list.hitCameras.clear();
+    for (const GraphicEntry& e : list.graphics) {
+        const RaycastList::View& v = list.views[static_cast<size_t>(e.canvas)];
+        if (!v.live) continue;
+        Vector2 local;
+        if (!HitPlane(e.worldToLocal.Point(v.ray.origin), e.worldToLocal.Dir(v.ray.direction), local) ||
+            !e.bounds.Contains(local))
+            continue;
+        Graphic* g = e.graphic;
+        if (!g->IsAlive() || !g->raycastTarget() || !g->isActiveAndEnabled()) continue;
+        RaycastResult r;
+        r.gameObject = g->gameObject();
+        r.graphic = g;
+        r.sortingOrder = v.order;
+        r.depth = e.depth;
+        r.screenPosition = sp;
+        r.worldPosition = e.rect->TransformPoint({local.x, local.y, 0});
+        results.push_back(std::move(r));
+        list.hitCameras.push_back(v.camera);
+    }
+    // Then the hit tests and filters, in hierarchy order. They are other
+    // components' code: what one of them destroyed reads null here.
+    // A filter that raycasts again uses the list's own vector meanwhile.
+    std::vector<Ref<Camera>> cameras;
+    cameras.swap(list.hitCameras);
+    size_t kept = 0;
+    for (size_t i = 0; i < results.size(); ++i) {
+        Graphic* g = results[i].graphic.get();
+        Camera* cam = cameras[i].get();
+        if (!g || (cameras[i].raw() && !cam) || !g->Raycast(sp, cam)) continue;
+        if (kept != i) results[kept] = std::move(results[i]);
+        ++kept;
+    }
+    results.resize(kept);
+    cameras.swap(S().raycast.hitCameras);
     std::stable_sort(results.begin(), results.end(), [](const RaycastResult& a, const RaycastResult& b) {
         if (a.sortingOrder != b.sortingOrder) return a.sortingOrder > b.sortingOrder;
         return a.depth > b.depth;

@@ -2,9 +2,14 @@
 // The UI event system: raycasts over graphics and pointer dispatch.
 //
 // Raycast (RaycastAll): every graphic under an active, enabled canvas that
-// is a raycast target, active and enabled, whose rect contains the point and
-// whose Graphic::Raycast passes. Topmost first: higher canvas order, then
-// later in the hierarchy (depth-first over the scene roots).
+// answers (no GraphicRaycaster on it, or an enabled one) that is a raycast
+// target, active and enabled, whose rect contains the point and whose
+// Graphic::Raycast passes. Topmost first: higher canvas order, then later in
+// the hierarchy (depth-first over the scene roots). Hit tests and filters run
+// after the rect tests, in hierarchy order. Passes share a flat list of the
+// graphics, their placements and rects, made again whenever a placement,
+// rect, parent, child order, scene root or the screen size changed, or a
+// graphic, canvas or raycaster was made or destroyed.
 //
 // Dispatch (Process, at frame step 4 after Input::BeginFrame), per pointer:
 // enter/exit as the top hit changes; press: down to the nearest down handler

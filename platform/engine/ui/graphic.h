@@ -3,6 +3,8 @@
 // event_system.h) when it is a raycast target, active and enabled, its rect
 // contains the point, and HitTest and every ICanvasRaycastFilter on its
 // object and parents agree.
+#include <cstdint>
+
 #include "platform/engine/component.h"
 #include "platform/engine/math.h"
 #include "platform/engine/object.h"
@@ -16,6 +18,19 @@ class RectTransform;
 namespace engine::UI {
 
 class Canvas;
+
+namespace detail {
+// Raycasts keep the addresses of graphics, canvases and raycasters between
+// passes; a member of this type in each of them bumps membersVersion() when
+// one is made or freed, so a kept address is never read after its object went.
+struct RaycastMember {
+    RaycastMember();
+    RaycastMember(const RaycastMember&);
+    RaycastMember& operator=(const RaycastMember&) { return *this; }
+    ~RaycastMember();
+    static uint64_t membersVersion();
+};
+}  // namespace detail
 
 class Graphic : public GameBehaviour {
 public:
@@ -55,6 +70,7 @@ private:
     bool verticesDirty_ = true;
     bool layoutDirty_ = true;
     bool materialDirty_ = true;
+    detail::RaycastMember member_;
 };
 
 }  // namespace engine::UI

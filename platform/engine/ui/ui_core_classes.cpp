@@ -2,6 +2,7 @@
 
 #include "platform/engine/camera.h"
 #include "platform/engine/class_registry.h"
+#include "platform/engine/material.h"
 #include "platform/engine/renderer.h"
 #include "platform/engine/rigidbody.h"
 #include "platform/engine/ui/canvas.h"
@@ -22,6 +23,7 @@ void RegisterUICoreClasses() {
         .Property("overrideSorting", &Canvas::overrideSorting, &Canvas::set_overrideSorting)
         .Property("scaleFactor", &Canvas::scaleFactor, &Canvas::set_scaleFactor)
         .Property("planeDistance", &Canvas::planeDistance, &Canvas::set_planeDistance);
+    r.RegisterComponent<GraphicRaycaster>("engine.UI.GraphicRaycaster");
     r.RegisterComponent<EventSystem>("engine.UI.EventSystem")
         .Property("pixelDragThreshold", &EventSystem::pixelDragThreshold, &EventSystem::set_pixelDragThreshold);
     r.RegisterComponent<EventTrigger>("engine.UI.EventTrigger");
@@ -48,7 +50,16 @@ void RegisterUICoreClasses() {
         .Property("backgroundColor", &Camera::backgroundColor, &Camera::set_backgroundColor)
         .Property("rect", &Camera::rect, &Camera::set_rect);
     r.RegisterComponent<Renderer>("engine.Renderer")
-        .Property("sortingOrder", &Renderer::sortingOrder, &Renderer::set_sortingOrder);
+        .Property("sortingOrder", &Renderer::sortingOrder, &Renderer::set_sortingOrder)
+        // A shared asset: copies of the object draw with the same material.
+        .AddField(
+            "material",
+            [](Object& o, const base::Json& j) {
+                ClassInfo::Cast<Renderer>(o).set_material(JsonValue<Ref<Material>>::Read(j).get());
+            },
+            [](const Object& o) {
+                return JsonValue<Ref<Material>>::Write(ClassInfo::Cast<Renderer>(const_cast<Object&>(o)).material());
+            });
     r.RegisterComponent<Rigidbody>("engine.Rigidbody")
         .Property("constraints", &Rigidbody::constraints, &Rigidbody::set_constraints)
         .Property("isKinematic", &Rigidbody::isKinematic, &Rigidbody::set_isKinematic)

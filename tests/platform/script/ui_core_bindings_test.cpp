@@ -102,3 +102,28 @@ TEST_F(UICoreBindingsTest, ScenePiecesAndEventRecords) {
     )").AsBool());
     EXPECT_TRUE(Eval("return Resources.Load('no/such/thing') == nil").AsBool());
 }
+
+TEST_F(UICoreBindingsTest, RaycastersAndTextAlignment) {
+    EXPECT_TRUE(Eval(R"(
+        local root = GameObject.New('Canvas')
+        root:AddComponent('engine.RectTransform')
+        root:AddComponent('engine.UI.Canvas')
+        local box = GameObject.New('Box')
+        box:AddComponent('engine.RectTransform')
+        box.transform:SetParent(root.transform, false)
+        box:AddComponent('engine.UI.Image')
+        local es = GameObject.New('EventSystem'):AddComponent('engine.UI.EventSystem')
+        local raycaster = root:AddComponent('engine.UI.GraphicRaycaster')
+        raycaster.enabled = false
+        local label = box:AddComponent('engine.UI.Text')
+        label.alignment = TextAnchor.MiddleCenter
+        return raycaster.canvas == root:GetComponent('engine.UI.Canvas')
+            and label.alignment == TextAnchor.MiddleCenter and TextAnchor.LowerRight == 8
+    )").AsBool());
+    std::vector<engine::UI::RaycastResult> hits;
+    engine::UI::EventSystem::RaycastAllGraphics({540, 960}, hits);
+    EXPECT_TRUE(hits.empty());
+    Eval("GameObject.Find('Canvas'):GetComponent('engine.UI.GraphicRaycaster').enabled = true");
+    engine::UI::EventSystem::RaycastAllGraphics({540, 960}, hits);
+    EXPECT_EQ(hits.size(), 2u);  // the image and the label
+}

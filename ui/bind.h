@@ -14,3 +14,8 @@ void RegisterCustomInputFieldBindings();
 void RegisterEventForwarderBindings();
 // The panel event binder (LuaBehaviour, DragState, PanelManager).
 void RegisterLuaBehaviourBindings();
+// FoldableMenu, PageView, Kiv.FixGridRectBase, UITurnPage and the screen
+// adapters: PageView and the canvas's WorldToCanvas for scripts, every one
+// of them for templates (RegisterScreensAClasses, without the scripts).
+void RegisterScreensABindings();
+void RegisterScreensAClasses();

@@ -165,13 +165,23 @@ struct SceneBuilder {
     std::vector<PendingRef> pendingRefs;
 
     static bool IsRef(const base::OrderedJson& v) { return v.is_object() && v.contains("ref"); }
+    // A reference, or a list or record holding one somewhere (a list of
+    // targets, a settings record): the whole value waits for ResolveRefs.
+    static bool HoldsRef(const base::OrderedJson& v, int depth = 0) {
+        if (IsRef(v)) return true;
+        if (depth >= kMaxValueDepth || !v.is_structured()) return false;
+        for (const auto& e : v) {
+            if (HoldsRef(e, depth + 1)) return true;
+        }
+        return false;
+    }
 
     // Sets the fields; the references are kept for ResolveRefs.
     void SetFields(Component* comp, const ClassInfo* info, const base::OrderedJson& fields, const std::string& path,
                    const std::string& type) {
         ClassRegistry::Instance().SetFields(
             *comp, *info, fields, [&](const std::string& name, const base::OrderedJson& value) {
-                if (!IsRef(value)) return false;
+                if (!HoldsRef(value)) return false;
                 pendingRefs.push_back({comp, info, name, path, type, base::ToJson(value, kMaxValueDepth)});
                 return true;
             });

@@ -8,7 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/errors.h"
+#include "platform/base/json.h"
+#include "platform/engine/class_registry.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/instantiate.h"
 #include "platform/engine/log.h"
 #include "platform/engine/player.h"
 #include "platform/engine/ui/rect_transform.h"
@@ -315,6 +319,34 @@ TEST(FixGridRectBaseTest, SettingsGivenAfterTheStartApplyAtOnce) {
     f.grid->InitContent(f.Settings(Kiv::DragDirection::Vertical));
     EXPECT_FLOAT_EQ(f.grid->halfItemLength(), 50);
     EXPECT_FLOAT_EQ(f.EndDragAt({0, 161, 0}).y, 220);
+}
+
+TEST(FixGridRectBaseTest, TemplatesCarryTheSettingsAndCopiesPointIntoTheCopy) {
+    Snap f(Kiv::DragDirection::Horizontal);
+    f.grid->InitContent(f.Settings(Kiv::DragDirection::Horizontal, 80, 5));
+    auto* copy = dynamic_cast<Kiv::FixGridRectBase*>(engine::Instantiate(f.grid));
+    ASSERT_NE(copy, nullptr);
+    ASSERT_TRUE(copy->m_uiContent.has_value());
+    const auto& c = *copy->m_uiContent;
+    EXPECT_EQ(c.ItemSize, 80);
+    EXPECT_EQ(c.ItemSpaceLength, 5);
+    EXPECT_EQ(c.m_DragDirection, Kiv::DragDirection::Horizontal);
+    ASSERT_TRUE(c.ScrollRectContent);
+    EXPECT_NE(c.ScrollRectContent.get(), f.content->gameObject());
+    EXPECT_EQ(c.ScrollRectContent->transform()->parent(), copy->transform());
+    EXPECT_EQ(c.m_ScorllRect.get(), copy->GetComponent<ScrollRect>());
+
+    const auto* info = engine::ClassRegistry::Instance().Find("Kiv.FixGridRectBase");
+    ASSERT_NE(info, nullptr);
+    const auto* field = info->FindField("m_uiContent");
+    ASSERT_NE(field, nullptr);
+    field->set(*copy, base::Json::parse(R"({"ItemSize": 40, "m_DragDirection": 1})"));
+    EXPECT_EQ(copy->m_uiContent->ItemSize, 40);
+    EXPECT_EQ(copy->m_uiContent->m_DragDirection, Kiv::DragDirection::Vertical);
+    EXPECT_FALSE(copy->m_uiContent->ScrollRectContent);
+    EXPECT_THROW(field->set(*copy, base::Json::parse(R"({"ItemSise": 40})")), base::FormatException);
+    field->set(*copy, nullptr);
+    EXPECT_FALSE(copy->m_uiContent.has_value());
 }
 
 // ---- page curl ----

@@ -13,6 +13,7 @@
 #include "core/lua_manager.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/instantiate.h"
 #include "platform/engine/log.h"
 #include "platform/engine/material.h"
 #include "platform/engine/player.h"
@@ -295,6 +296,22 @@ TEST(UICutRectTest, APictureWithASideOfZeroIsSkippedAndTheRestCropped) {
     for (const auto& [type, text] : f.logs) warnings += type == engine::LogType::Warning;
     EXPECT_EQ(warnings, 1u);
     EXPECT_EQ(f.Errors(), 0u);
+}
+
+TEST(UICutRectTest, ACopyCropsItsOwnPictures) {
+    Crop f;
+    auto* holder = f.cut->gameObject();
+    RectTransform* inner = f.Raw(200, 100);
+    inner->SetParent(holder->transform(), false);
+    f.cut->froms = {inner};
+    auto* copy = dynamic_cast<UICutRect*>(engine::Instantiate(f.cut));
+    ASSERT_NE(copy, nullptr);
+    ASSERT_EQ(copy->froms.size(), 1u);
+    RectTransform* copied = copy->froms[0].get();
+    ASSERT_NE(copied, nullptr);
+    EXPECT_NE(copied, inner);
+    EXPECT_EQ(copied->parent(), copy->transform());
+    EXPECT_EQ(copy->to.get(), f.target);  // outside the copy: unchanged
 }
 
 // ---- WorldToCanvas ----

@@ -8,7 +8,8 @@
 // - UITurnPage: places the parts of a page curl from its corner, in
 //   LateUpdate (after every frame's updates).
 // They hold the scroll views, contents and parts through Ref: a destroyed
-// one reads as null, and the step that needs it is skipped.
+// one reads as null and the step that needs it is skipped, except the snap's
+// scroll view, whose absence is a base::NullReferenceException.
 #include <functional>
 #include <optional>
 #include <vector>

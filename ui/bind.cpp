@@ -248,4 +248,5 @@ void RegisterUiBindings() {
     RegisterCustomInputFieldBindings();
     RegisterEventForwarderBindings();
     RegisterScreensBBindings();
+    RegisterScreensABindings();
 }

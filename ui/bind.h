@@ -18,3 +18,8 @@ void RegisterLuaBehaviourBindings();
 // calls, the localisation broadcast and the screen facts. Idempotent; called
 // by RegisterUiBindings.
 void RegisterScreensBBindings();
+// FoldableMenu, PageView, Kiv.FixGridRectBase, UITurnPage and the screen
+// adapters: PageView and the canvas's WorldToCanvas for scripts, every one
+// of them for templates (RegisterScreensAClasses, without the scripts).
+void RegisterScreensABindings();
+void RegisterScreensAClasses();

@@ -164,10 +164,16 @@ struct SceneBuilder {
     };
     std::vector<PendingRef> pendingRefs;
 
-    // A list holding a reference (a bone list) waits as a whole.
-    static bool IsRef(const base::OrderedJson& v) {
-        if (v.is_array()) return std::any_of(v.begin(), v.end(), [](const auto& e) { return IsRef(e); });
-        return v.is_object() && v.contains("ref");
+    static bool IsRef(const base::OrderedJson& v) { return v.is_object() && v.contains("ref"); }
+    // A reference, or a list or record holding one somewhere (a list of
+    // targets, a settings record): the whole value waits for ResolveRefs.
+    static bool HoldsRef(const base::OrderedJson& v, int depth = 0) {
+        if (IsRef(v)) return true;
+        if (depth >= kMaxValueDepth || !v.is_structured()) return false;
+        for (const auto& e : v) {
+            if (HoldsRef(e, depth + 1)) return true;
+        }
+        return false;
     }
 
     // Sets the fields; the references are kept for ResolveRefs.
@@ -175,7 +181,7 @@ struct SceneBuilder {
                    const std::string& type) {
         ClassRegistry::Instance().SetFields(
             *comp, *info, fields, [&](const std::string& name, const base::OrderedJson& value) {
-                if (!IsRef(value)) return false;
+                if (!HoldsRef(value)) return false;
                 pendingRefs.push_back({comp, info, name, path, type, base::ToJson(value, kMaxValueDepth)});
                 return true;
             });

@@ -13,6 +13,7 @@
 #include "platform/engine/scene.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/ui/event_system.h"
+#include "platform/engine/ui/graphic.h"
 
 namespace engine {
 
@@ -710,6 +711,7 @@ void Player::Frame(double dt) {
     // 10. UI rebuild, visibility, OnGUI
     step_ = FrameStep::UIRebuild;
     RunHandlers(FrameStep::UIRebuild);
+    Guard([] { UI::Graphic::RebuildDirtyGraphics(); });  // text generation and mesh population, after layout
     RunStep(kOnGUIList);
 
     // 11. end of frame

@@ -247,4 +247,5 @@ void RegisterUiBindings() {
     RegisterGuideEventFilterBindings();
     RegisterCustomInputFieldBindings();
     RegisterEventForwarderBindings();
+    RegisterEmojiTextBindings();
 }

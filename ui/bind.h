@@ -14,3 +14,5 @@ void RegisterCustomInputFieldBindings();
 void RegisterEventForwarderBindings();
 // The panel event binder (LuaBehaviour, DragState, PanelManager).
 void RegisterLuaBehaviourBindings();
+// The rich text (EmojiText.EmojiText) and its link areas (EmojiText.DummyImage), for templates.
+void RegisterEmojiTextBindings();

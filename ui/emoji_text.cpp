@@ -100,6 +100,13 @@ void LoadAsset(const std::string& path, AppFramework::ResourceManager::ArrayCall
     res->LoadAsset(base::text::AsciiLower(path), std::move(done), type, 0);
 }
 
+// A scene object, or a prefab asset that becomes one when copied.
+bool IsTemplate(engine::Object* o) {
+    if (dynamic_cast<engine::GameObject*>(o)) return true;
+    auto* asset = dynamic_cast<engine::Asset*>(o);
+    return asset && asset->type() == engine::AssetType::Prefab;
+}
+
 }  // namespace
 
 EmojiText::PoolList<CacheImage>& EmojiText::imagePool() { return S().imagePool; }
@@ -460,17 +467,23 @@ template <class T>
 void EmojiText::RequestTemplate(const std::shared_ptr<T>& item, const std::string& path) {
     LoadAsset(
         path,
-        [weak = std::weak_ptr<T>(item)](const std::vector<AppFramework::ResourceManager::ObjectRef>& objs) {
-            if (objs.empty()) return;
-            auto* prefab = dynamic_cast<engine::GameObject*>(objs[0].get());
+        [weak = std::weak_ptr<T>(item), path](const std::vector<AppFramework::ResourceManager::ObjectRef>& objs) {
+            engine::Object* first = objs.empty() ? nullptr : objs[0].get();
             std::shared_ptr<T> it = weak.lock();
-            if (!prefab || !it) return;  // not a template, or the record went with its text
+            if (!IsTemplate(first) || !it) return;  // not a template, or the record went with its text
             engine::Transform* owner = it->owner.get();
             if (it->Used && !owner) {
                 it->MarkLost();
                 return;
             }
-            auto* copy = dynamic_cast<engine::GameObject*>(engine::Instantiate(prefab));
+            engine::GameObject* copy = nullptr;
+            try {
+                engine::Object* made = engine::Instantiate(first);
+                copy = dynamic_cast<engine::GameObject*>(made);
+                if (!copy && made) engine::DestroyImmediate(made);
+            } catch (const std::exception& e) {
+                engine::Debug::LogError("EmojiText: the template " + path + " cannot be copied: " + e.what());
+            }
             if (!copy) return;
             it->Init(copy, owner);
             it->SetActive(it->Used);

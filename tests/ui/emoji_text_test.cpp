@@ -431,3 +431,30 @@ TEST_F(EmojiTextTest, ItemsLostWithTheirTextAreNotHandedOut) {
     ASSERT_TRUE(next->shownImages()->front()->Go);
     EXPECT_EQ(next->shownImages()->front()->RectTrans->parent(), next->transform());
 }
+
+TEST_F(EmojiTextTest, ATemplateTakesItsItemsPresentTag) {
+    MakePoolNodes();
+    ET* t = MakeText();
+    t->set_text("<t=2,1>");
+    Frame(2);
+    ASSERT_EQ(requests.size(), 1u);
+    // Before the face arrives, the text moves it two letters on.
+    t->set_text("ab<t=2,1>");
+    Frame(2);
+    EXPECT_EQ(requests.size(), 1u);  // the loading item is taken again, not requested twice
+    AnswerAll();
+    auto face = t->shownEmojis()->front();
+    ASSERT_TRUE(face->RectTrans);
+    EXPECT_EQ(face->RectTrans->parent(), t->transform());
+    EXPECT_EQ(face->RectTrans->anchoredPosition(), (Vector2{20, 72}));
+    EXPECT_EQ(face->RectTrans->sizeDelta(), (Vector2{40, 40}));
+    EXPECT_TRUE(face->Go->activeSelf());
+}
+
+TEST_F(EmojiTextTest, RealSizeIsThePreferredSizeAtTheRectWidth) {
+    ET* t = MakeText({40, 100});
+    t->set_text("aaaaaa");
+    EXPECT_EQ(t->GetTextRealWidthAndHeight(), (Vector2{60, 40}));
+    t->set_text("a<t=1,5>");
+    EXPECT_EQ(t->GetTextRealWidthAndHeight(), (Vector2{34, 20}));
+}

@@ -14,7 +14,7 @@
 //
 // Failure: assigning a text with a malformed tag (type or id not a decimal
 // integer, too few parts, type outside 1 to 4) throws base::FormatException
-// and changes nothing: displayed text, remembered text, tags and overlays
+// (base::OverflowException for a number beyond int) and changes nothing: displayed text, remembered text, tags and overlays
 // stay as they were.
 //
 // Overlay objects come from templates loaded through the "ResourceManager"
@@ -45,7 +45,8 @@ public:
     static constexpr float EMOJI_SCALE = 2.0f;
     static constexpr float BUTTON_SCALE = 2.0f;
 
-    // `param` is the text between "<t=" and ">". Throws base::FormatException.
+    // `param` is the text between "<t=" and ">". Throws base::FormatException
+    // or base::OverflowException.
     TagData(std::u16string_view param, int size);
 
     TagType Type = TagType::icon;

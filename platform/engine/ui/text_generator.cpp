@@ -271,8 +271,11 @@ void TextGenerator::Populate(std::u16string_view text, const TextGenerationSetti
     const float fs = static_cast<float>(std::max(0, st.fontSize)) * scale;
     const float lh = fs * st.lineSpacing;
     size_t shown = lines.size();
-    if (st.verticalOverflow == VerticalWrapMode::Truncate && lh > 0)
-        shown = std::min(shown, static_cast<size_t>(std::floor((h + kEps) / lh)));
+    if (st.verticalOverflow == VerticalWrapMode::Truncate && lh > 0) {
+        // Compared as a float first: a tiny line height gives a count no size_t holds.
+        const float fit = std::floor((h + kEps) / lh);
+        if (fit < static_cast<float>(shown)) shown = static_cast<size_t>(fit);
+    }
 
     const float xMin = -st.pivot.x * w, yMax = (1 - st.pivot.y) * h;
     const float top = yMax - (h - static_cast<float>(shown) * lh) * AlignY(st.textAnchor);

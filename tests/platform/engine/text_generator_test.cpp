@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -233,4 +234,29 @@ TEST_F(TextMeshTest, ComesInUnitsAndSnapsToWholePixels) {
     player.Frame(1.0 / 60);
     EXPECT_FLOAT_EQ(MinX(odd->mesh()[0]), -51);
     EXPECT_FLOAT_EQ(MinX(odd->mesh()[1]), -41);
+}
+
+TEST(TextGenerator, ExtremeSettingsStayDefined) {
+    struct Case {
+        float lineSpacing;
+        int fontSize;
+        Vector2 extents;
+    };
+    const Case cases[] = {
+        {1e-30f, 20, {100, 100}},   // so many lines fit that no count holds them
+        {-1, 20, {100, 100}},
+        {std::numeric_limits<float>::quiet_NaN(), 20, {100, 100}},
+        {1, 0, {100, 100}},
+        {1, 20, {0, 0}},
+        {1, 20, {-5, std::numeric_limits<float>::infinity()}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lineSpacing);
+        TextGenerationSettings s = Settings(c.fontSize, c.extents);
+        s.lineSpacing = c.lineSpacing;
+        TextGenerator gen;
+        gen.Populate(std::u16string_view(u"ab\ncd"), s);
+        EXPECT_LE(gen.quads().size(), 6u);
+        EXPECT_GE(gen.quads().size(), 1u);
+    }
 }

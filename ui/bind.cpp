@@ -249,4 +249,5 @@ void RegisterUiBindings() {
     RegisterEventForwarderBindings();
     RegisterScreensBBindings();
     RegisterScreensABindings();
+    RegisterEmojiTextBindings();
 }

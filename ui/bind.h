@@ -23,3 +23,5 @@ void RegisterScreensBBindings();
 // of them for templates (RegisterScreensAClasses, without the scripts).
 void RegisterScreensABindings();
 void RegisterScreensAClasses();
+// The rich text (EmojiText.EmojiText) and its link areas (EmojiText.DummyImage), for templates.
+void RegisterEmojiTextBindings();

@@ -14,6 +14,7 @@
 #include "platform/engine/scene.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/ui/event_system.h"
+#include "platform/engine/ui/graphic.h"
 
 namespace engine {
 
@@ -712,6 +713,7 @@ void Player::Frame(double dt) {
     // 10. UI rebuild, visibility, OnGUI
     step_ = FrameStep::UIRebuild;
     RunHandlers(FrameStep::UIRebuild);
+    Guard([] { UI::Graphic::RebuildDirtyGraphics(); });  // text generation and mesh population, after layout
     GUI::RunFrameEvents([this] { RunStep(kOnGUIList); });  // layout, injected presses, repaint
 
     // 11. end of frame

@@ -22,9 +22,10 @@
 //     are dropped; then scene loads requested as async.        [handlers after: web polls]
 //  8. Tweens: [handlers: tweens advance].
 //  9. LateUpdate.                                              [handlers after]
-// 10. UIRebuild: [handlers: layout, text generation, mesh population,
-//     visibility changes], then OnGUI: one walk for a layout event, one
-//     per injected GUI press, one for the repaint (gui/gui.h).
+// 10. UIRebuild: [handlers: layout, visibility changes], then text generation
+//     and mesh population of dirty graphics (Graphic::RebuildDirtyGraphics),
+//     then OnGUI: one walk for a layout event, one per injected GUI press, one
+//     for the repaint (gui/gui.h).
 // 11. EndOfFrame: routines waiting for the end of the frame, then
 //     [handlers: screen capture requests].
 // 12. Destroys: deferred destroys (OnDisable, OnDestroy, removal); scene loads

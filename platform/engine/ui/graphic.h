@@ -8,6 +8,7 @@
 #include "platform/engine/component.h"
 #include "platform/engine/math.h"
 #include "platform/engine/object.h"
+#include "platform/engine/ui/ui_vertex.h"
 
 namespace engine {
 class Camera;
@@ -34,6 +35,7 @@ struct RaycastMember {
 
 class Graphic : public GameBehaviour {
 public:
+    Graphic() { QueueRebuild(); }
     Color color() const { return color_; }
     void set_color(Color c) { color_ = c; SetVerticesDirty(); }
     bool raycastTarget() const { return raycastTarget_; }
@@ -54,16 +56,38 @@ public:
     bool Raycast(Vector2 screenPoint, Camera* eventCamera);
 
     // Asks the UI rebuild (step 10) to redo this element.
-    virtual void SetVerticesDirty() { verticesDirty_ = true; }
+    virtual void SetVerticesDirty() {
+        verticesDirty_ = true;
+        QueueRebuild();
+    }
     virtual void SetMaterialDirty() { materialDirty_ = true; }
     void SetLayoutDirty() { layoutDirty_ = true; }
-    void SetAllDirty() { verticesDirty_ = layoutDirty_ = materialDirty_ = true; }
+    void SetAllDirty() {
+        verticesDirty_ = layoutDirty_ = materialDirty_ = true;
+        QueueRebuild();
+    }
     bool verticesDirty() const { return verticesDirty_; }
     bool layoutDirty() const { return layoutDirty_; }
     bool materialDirty() const { return materialDirty_; }
     void ClearDirty() { verticesDirty_ = layoutDirty_ = materialDirty_ = false; }
 
+    // The quads of the last rebuild, in the rect's space (origin at the pivot).
+    const std::vector<UIQuad>& mesh() const { return mesh_; }
+    // Builds the mesh now when the vertices are dirty, and clears the flags.
+    void Rebuild();
+    // Step 10: Rebuild on every queued graphic that is alive, active and enabled.
+    static void RebuildDirtyGraphics();
+
+protected:
+    // Fills `quads` (empty on entry). By default one quad over the rect in
+    // the graphic's colour; nothing without a rect.
+    virtual void OnPopulateMesh(std::vector<UIQuad>& quads);
+
 private:
+    void QueueRebuild();
+
+    std::vector<UIQuad> mesh_;
+    bool queued_ = false;
     Color color_ = Color::white();
     Ref<Material> material_;
     bool raycastTarget_ = true;

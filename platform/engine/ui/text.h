@@ -1,6 +1,8 @@
 #pragma once
-// A UI label. Text generation comes with the UI rebuild.
+// A UI label. Its mesh is made at the UI rebuild (frame step 10) by the text
+// generator (text_generator.h) from the text and the settings below.
 #include <string>
+#include <vector>
 
 #include "platform/engine/font.h"
 #include "platform/engine/ui/graphic.h"
@@ -16,10 +18,14 @@ enum class FontStyle : int { Normal = 0, Bold = 1, Italic = 2, BoldAndItalic = 3
 enum class HorizontalWrapMode : int { Wrap = 0, Overflow = 1 };
 enum class VerticalWrapMode : int { Truncate = 0, Overflow = 1 };
 
+struct TextGenerationSettings;
+
 class Text : public Graphic {
 public:
     const std::string& text() const { return text_; }  // UTF-8
-    void set_text(std::string value);
+    // Virtual: subclasses may turn the value into another displayed text;
+    // scripts reach the override through the engine binding.
+    virtual void set_text(std::string value);
     int fontSize() const { return fontSize_; }
     void set_fontSize(int size);
     FontStyle fontStyle() const { return fontStyle_; }
@@ -34,11 +40,14 @@ public:
     void set_horizontalOverflow(HorizontalWrapMode m) { hOverflow_ = m; SetAllDirty(); }
     VerticalWrapMode verticalOverflow() const { return vOverflow_; }
     void set_verticalOverflow(VerticalWrapMode m) { vOverflow_ = m; SetAllDirty(); }
-    // The text on unwrapped lines: advance 0.5 x fontSize below U+1100,
-    // 1 x fontSize from there (wide characters); widest line, and one
-    // fontSize per line.
+    // From the generator, on unwrapped lines: the widest line, and one
+    // fontSize x lineSpacing per line.
     float preferredWidth() const;
     float preferredHeight() const;
+    // The root canvas's scale factor; 1 outside a canvas.
+    float pixelsPerUnit() const;
+    // The settings the mesh is made with, for a rect of `extents`.
+    TextGenerationSettings GetGenerationSettings(Vector2 extents) const;
     const std::string& fontName() const { return fontName_; }
     void set_fontName(std::string name) { fontName_ = std::move(name); SetAllDirty(); }
     // Null until one is set (or once it is destroyed); setting one names the font.
@@ -48,6 +57,13 @@ public:
         if (f) fontName_ = f->name();
         SetAllDirty();
     }
+
+protected:
+    // The text laid out for the rect, scaled to units and snapped to whole
+    // pixels by its first vertex; the generator's trailing quad is dropped.
+    // Empty without a font.
+    std::vector<UIQuad> GenerateQuads() const;
+    void OnPopulateMesh(std::vector<UIQuad>& quads) override;
 
 private:
     std::string text_;

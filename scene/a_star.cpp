@@ -180,8 +180,22 @@ void DoPlayer::CreateCube(int x, int y, engine::Color color) {
     cube->AddComponent<Cube>()->FindPath = [self](int tx, int ty) {
         if (DoPlayer* d = self.get()) d->FindPath(tx, ty);
     };
+    board_[x][y] = cube;
     // Each board cube shows the grid cell at its coordinates.
     if (AStarPoint* p = AStarAlgorithm::GetInsatnce()->GetAStarPoint(x, y)) p->mGameObject = cube;
+}
+
+void DoPlayer::LinkBoard(bool link) {
+    AStarAlgorithm* a = AStarAlgorithm::GetInsatnce();
+    for (int x = 0; x < mGridWidth; ++x)
+        for (int y = 0; y < mGridHeight; ++y) {
+            AStarPoint* p = a->GetAStarPoint(x, y);
+            if (!p) continue;
+            if (link)
+                p->mGameObject = board_[x][y];  // a walked cube stays gone (null)
+            else if (p->mGameObject == board_[x][y])
+                p->mGameObject.Reset();
+        }
 }
 
 void DoPlayer::FindPath(int tx, int ty) {
@@ -189,7 +203,9 @@ void DoPlayer::FindPath(int tx, int ty) {
     AStarPoint* end = a->GetAStarPoint(tx, ty);
     if (!end) return;
     mPathPosList.reset();
+    LinkBoard(false);
     a->ClearGrid();
+    LinkBoard(true);
     mEndPos = end;
     mStartPos = a->GetAStarPoint(startX_, startY_);
     mPathPosList = a->FindPath(mStartPos, mEndPos);

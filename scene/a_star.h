@@ -103,6 +103,10 @@ private:
     void Step();
     // The start cell by coordinates: the grid's points may be replaced.
     int startX_ = 0, startY_ = 0;
+    // The board's cubes by cell. The grid's links to them are lifted around
+    // ClearGrid, which would otherwise destroy the whole board on every click.
+    std::array<std::array<engine::Ref<engine::GameObject>, mGridHeight>, mGridWidth> board_;
+    void LinkBoard(bool link);
 };
 
 // An editor aid for a camera rig: the follow target and the rig's distance and

@@ -178,6 +178,33 @@ TEST_F(DoPlayerTest, NoPathLeavesTheMarkerStill) {
     EXPECT_FALSE(player_->mPathPosList.has_value());
 }
 
+// The search clears the grid's cube links; the board itself stays.
+TEST_F(DoPlayerTest, AClickKeepsTheBoard) {
+    player_->FindPath(3, 0);
+    player.Frame(0.1);
+    EXPECT_EQ(plane->transform()->childCount(), 200);
+    EXPECT_NE(a->GetAStarPoint(7, 3)->mGameObject.get(), nullptr);
+    // A cube linked by other code is still cleared away.
+    auto* extra = scene::MakeCubePrimitive();
+    a->GetAStarPoint(25, 25)->mGameObject = extra;
+    player_->FindPath(4, 0);
+    player.Frame(0.1);
+    EXPECT_EQ(a->GetAStarPoint(25, 25)->mGameObject.get(), nullptr);
+    EXPECT_EQ(engine::GameObject::Find("Cube") == extra, false);
+}
+
+TEST_F(DoPlayerTest, TheBoardsCubesShowTheWalk) {
+    player_->FindPath(2, 0);
+    ASSERT_EQ(CellsOf(*player_->mPathPosList), (Cells{{2, 0}, {1, 0}, {0, 0}}));
+    engine::Ref<engine::GameObject> start = a->GetAStarPoint(0, 0)->mGameObject;
+    scene::SetRendererColor(start.get(), engine::Color::red());
+    player_->mTimer = 0;
+    for (int i = 0; i < 7; ++i) player.Frame(0.1);
+    EXPECT_FALSE(start);
+    EXPECT_EQ(scene::RendererColor(a->GetAStarPoint(1, 0)->mGameObject.get()), engine::Color::red());
+    EXPECT_EQ(plane->transform()->childCount(), 199);
+}
+
 TEST_F(DoPlayerTest, MarkerColourWalksOneCellPerStep) {
     player_->FindPath(3, 0);
     ASSERT_TRUE(player_->mPathPosList.has_value());

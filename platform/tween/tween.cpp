@@ -223,6 +223,7 @@ Sequence& Sequence::AppendInterval(float seconds) {
 }
 
 void Sequence::Goto(float elapsed) {
+    loops_ = 1;  // a sequence plays once, whatever SetLoops asked
     if (killed_ || complete_) return;
     if (TargetGone()) {
         killed_ = true;

@@ -14,7 +14,7 @@
 // at the end of a play carries into the next. The completion callback runs
 // once, after the last play (never for endless loops, unless completed by a
 // kill). A tween of zero duration ends at its first step whatever its loops.
-// Sequences play once.
+// Sequences play once (their loops are ignored).
 //
 // Lifetime: the player's tween list owns every running tween; the returned
 // shared pointer is a handle (keeping it does not keep the tween running). A

@@ -56,6 +56,16 @@ TEST_F(TweenLoopsTest, LoopsRestartYoyoAndEndless) {
     }
 }
 
+TEST_F(TweenLoopsTest, SequencesPlayOnceWhateverTheirLoops) {
+    auto s = tween::MakeSequence();
+    s->Append(Linear(10, 0.5f));
+    s->SetLoops(3, tween::LoopType::Yoyo);
+    Frames(4);
+    EXPECT_EQ(seen, (std::vector<float>{5, 10}));
+    EXPECT_TRUE(s->IsComplete());
+    EXPECT_FLOAT_EQ(s->Elapsed(), 0.5f);
+}
+
 TEST_F(TweenLoopsTest, LeftoverTimeCarriesIntoTheNextPlay) {
     Linear(10, 0.5f)->SetLoops(-1, tween::LoopType::Yoyo);
     player.Frame(0.3);

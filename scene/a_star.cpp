@@ -1,5 +1,6 @@
 #include "scene/a_star.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 

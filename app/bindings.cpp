@@ -9,6 +9,7 @@
 #include "media/bind.h"
 #include "platform/engine/material.h"
 #include "platform/script/ui_core_bindings.h"
+#include "scene/bind_movers.h"
 #include "services/bind.h"
 #include "ui/bind.h"
 
@@ -35,6 +36,7 @@ void RegisterAllBindings() {
     RegisterServicesBindings();
     RegisterUiBindings();
     RegisterMediaBindings();
+    scene::RegisterSceneMoverBindings();
     RegisterBridgesBindings();
     RegisterWordfilterBindings();
 }

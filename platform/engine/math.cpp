@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/engine/time.h"
+
 #define GLM_FORCE_SILENT_WARNINGS
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -126,5 +128,36 @@ bool Rect::Overlaps(const Rect& o) const {
 std::string Rect::ToString() const {
     return "(x:" + F1(x) + ", y:" + F1(y) + ", width:" + F1(width) + ", height:" + F1(height) + ")";
 }
+
+namespace Mathf {
+
+float SmoothDamp(float current, float target, float& currentVelocity, float smoothTime, float maxSpeed,
+                 float deltaTime) {
+    if (!(deltaTime > 0)) return current;
+    smoothTime = std::max(0.0001f, smoothTime);
+    const float omega = 2 / smoothTime;
+    const float x = omega * deltaTime;
+    // A cheap, close fit of exp(-x) for the spring's decay.
+    const float decay = 1 / (1 + x + 0.48f * x * x + 0.235f * x * x * x);
+    const float goal = target;
+    const float maxChange = maxSpeed * smoothTime;
+    const float change = Clamp(current - target, -maxChange, maxChange);
+    target = current - change;
+    const float temp = (currentVelocity + omega * change) * deltaTime;
+    currentVelocity = (currentVelocity - omega * temp) * decay;
+    float out = target + (change + temp) * decay;
+    // Never past the goal: stop on it.
+    if ((goal - current > 0) == (out > goal)) {
+        out = goal;
+        currentVelocity = 0;
+    }
+    return out;
+}
+
+float SmoothDamp(float current, float target, float& currentVelocity, float smoothTime, float maxSpeed) {
+    return SmoothDamp(current, target, currentVelocity, smoothTime, maxSpeed, Time::deltaTime());
+}
+
+}  // namespace Mathf
 
 }  // namespace engine

@@ -158,6 +158,16 @@ inline bool Approximately(float a, float b) {
     float m = std::fmax(std::fabs(a), std::fabs(b));
     return std::fabs(b - a) < std::fmax(1e-6f * m, Epsilon * 8);
 }
+constexpr float Infinity = __builtin_huge_valf();
+// A critically damped spring from `current` towards `target`, reaching it in
+// about `smoothTime` seconds (at least 0.0001) without overshooting; the speed
+// is capped at `maxSpeed` and kept in `currentVelocity` between calls. A step
+// of no time (deltaTime <= 0) moves nothing and keeps the velocity finite.
+float SmoothDamp(float current, float target, float& currentVelocity, float smoothTime, float maxSpeed,
+                 float deltaTime);
+// With the frame's scaled deltaTime.
+float SmoothDamp(float current, float target, float& currentVelocity, float smoothTime,
+                 float maxSpeed = Infinity);
 }  // namespace Mathf
 
 }  // namespace engine

@@ -103,6 +103,10 @@ void Runner::Step() {
     std::vector<TweenPtr> now = tweens;
     for (const TweenPtr& t : now) {
         if (t->killed_ || t->createdFrame_ >= frame) continue;
+        if (t->TargetGone()) {
+            t->killed_ = true;
+            continue;
+        }
         if (t->complete_) continue;  // kept with automatic disposal off
         bool ok = false;
         engine::Player::Guard([&] {
@@ -131,23 +135,59 @@ void Tween::Goto(float elapsed) {
         begun_ = true;
         Begin();
     }
-    const float run = elapsed_ - delay_;
-    const float t = duration_ <= 0 ? 1.0f : std::min(run / duration_, 1.0f);
-    Apply(Evaluate(ease_, t));
+    float run = elapsed_ - delay_;
+    if (loops_ < 0 && duration_ > 0 && run > 2 * duration_) {
+        // Endless: drop whole there-and-back pairs so the clock keeps its precision.
+        const float pair = 2 * duration_;
+        run = std::fmod(run, pair);
+        if (run == 0) run = pair;
+        elapsed_ = delay_ + run;
+    }
+    bool last = true;
+    float t = 1;
+    long play = 0;
+    if (duration_ > 0) {
+        const double plays = static_cast<double>(run) / duration_;
+        last = loops_ > 0 && plays >= loops_;
+        if (last) {
+            play = loops_ - 1;
+        } else {
+            // A play owns (start, end]: the exact end of a play shows its end value.
+            play = plays <= 0 ? 0 : static_cast<long>(std::ceil(plays)) - 1;
+            t = std::clamp(static_cast<float>(plays - static_cast<double>(play)), 0.0f, 1.0f);
+        }
+    }
+    const bool backwards = loopType_ == LoopType::Yoyo && play % 2 == 1;
+    Apply(backwards ? Evaluate(ease_, 1 - t) : Evaluate(ease_, t));
     if (onUpdate_) onUpdate_();
-    if (t >= 1) Finish();
+    // A setter or callback may have destroyed the target: no completion then.
+    if (TargetGone()) {
+        killed_ = true;
+        return;
+    }
+    if (last) Finish();
 }
 
 void Tween::Finish() {
     complete_ = true;
-    elapsed_ = delay_ + duration_;
+    elapsed_ = delay_ + duration_ * static_cast<float>(loops_ > 0 ? loops_ : 1);
     if (onComplete_) onComplete_();
     if (autoKill_ && !inSequence_) killed_ = true;
 }
 
 void Tween::Kill(bool complete) {
     if (killed_) return;
-    if (complete && !complete_ && !TargetGone()) Goto(delay_ + duration_);
+    if (complete && !complete_ && !TargetGone()) {
+        if (loops_ > 0 || duration_ <= 0) {
+            Goto(delay_ + duration_ * static_cast<float>(loops_ > 0 ? loops_ : 1));
+        } else {
+            // Endless: to the end of the play in progress, then done.
+            const float run = std::max(0.0f, elapsed_ - delay_);
+            const float plays = run <= 0 ? 1 : std::ceil(run / duration_);
+            Goto(delay_ + plays * duration_);
+            if (!killed_ && !complete_) Finish();
+        }
+    }
     killed_ = true;
 }
 
@@ -183,6 +223,7 @@ Sequence& Sequence::AppendInterval(float seconds) {
 }
 
 void Sequence::Goto(float elapsed) {
+    loops_ = 1;  // a sequence plays once, whatever SetLoops asked
     if (killed_ || complete_) return;
     if (TargetGone()) {
         killed_ = true;
@@ -284,6 +325,20 @@ TweenPtr LocalMoveY(engine::Transform* t, float end, float duration) {
             x.set_localPosition({p.x, v, p.z});
         });
 }
+TweenPtr LocalMoveZ(engine::Transform* t, float end, float duration) {
+    return Local<float>(
+        t, end, duration, [](const engine::Transform& x) { return x.localPosition().z; },
+        [](engine::Transform& x, float v) {
+            auto p = x.localPosition();
+            x.set_localPosition({p.x, p.y, v});
+        });
+}
+TweenPtr Scale(engine::Transform* t, engine::Vector3 end, float duration) {
+    return Local<engine::Vector3>(
+        t, end, duration, [](const engine::Transform& x) { return x.localScale(); },
+        [](engine::Transform& x, engine::Vector3 v) { x.set_localScale(v); });
+}
+TweenPtr Scale(engine::Transform* t, float end, float duration) { return Scale(t, engine::Vector3{end, end, end}, duration); }
 TweenPtr LocalMove(engine::Transform* t, engine::Vector3 end, float duration) {
     return Local<engine::Vector3>(
         t, end, duration, [](const engine::Transform& x) { return x.localPosition(); },
@@ -306,6 +361,19 @@ void KillAll(bool complete) {
     std::vector<TweenPtr> all = r->tweens;
     for (auto& t : all) t->Kill(complete);
     r->tweens.clear();
+}
+
+int Kill(const engine::Object* target, bool complete) {
+    if (!target) return 0;
+    auto r = Runner::Current();
+    std::vector<TweenPtr> mine;
+    for (const TweenPtr& t : r->tweens)
+        if (t->IsActive() && t->target() == target) mine.push_back(t);
+    for (const TweenPtr& t : mine) t->Kill(complete);
+    // Out of the list at once: a count or a new leg made right after sees them gone.
+    r->tweens.erase(std::remove_if(r->tweens.begin(), r->tweens.end(), [](const TweenPtr& t) { return !t->IsActive(); }),
+                    r->tweens.end());
+    return static_cast<int>(mine.size());
 }
 
 }  // namespace tween

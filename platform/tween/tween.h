@@ -5,13 +5,23 @@
 // Timing: a tween made during frame f takes its first step in frame f+1 (a
 // tween made before the first frame steps in frame 1). Each step adds that
 // frame's scaled dt (or unscaled dt with SetUpdate(true)); the start value is
-// read from the getter at the first step past the delay.
+// read from the getter at the first step past the delay. An on-complete
+// callback may start the next leg: that tween steps from the next frame, so a
+// chain of legs loses no time when the frames divide the legs.
+//
+// Loops: a tween plays `loops` times (-1: for ever); Restart starts each play
+// from the start value, Yoyo plays every other one backwards. Time left over
+// at the end of a play carries into the next. The completion callback runs
+// once, after the last play (never for endless loops, unless completed by a
+// kill). A tween of zero duration ends at its first step whatever its loops.
+// Sequences play once (their loops are ignored).
 //
 // Lifetime: the player's tween list owns every running tween; the returned
 // shared pointer is a handle (keeping it does not keep the tween running). A
 // tween ends when it completes (unless automatic disposal is off), when it is
 // killed, or when its target object is destroyed: then it stops without
-// touching the target and without callbacks. When the player goes, its
+// touching the target and without callbacks (also when a callback or setter
+// destroys it in the middle of a step). When the player goes, its
 // tweens and their callbacks go with it. Exceptions from callbacks and
 // setters are logged as engine errors and end that tween.
 #include <functional>
@@ -44,6 +54,8 @@ enum class Ease : int {
 // f(t) for t in 0..1 (back and elastic leave 0..1 on the way).
 float Evaluate(Ease ease, float t);
 
+enum class LoopType : int { Restart = 0, Yoyo = 1 };
+
 class Sequence;
 
 class Tween : public std::enable_shared_from_this<Tween> {
@@ -52,6 +64,12 @@ public:
 
     Tween& SetDelay(float seconds) { delay_ = seconds > 0 ? seconds : 0; return *this; }
     Tween& SetEase(Ease e) { ease_ = e; return *this; }
+    // loops < 0: endless; 0 counts as 1.
+    Tween& SetLoops(int loops, LoopType type = LoopType::Restart) {
+        loops_ = loops < 0 ? -1 : (loops == 0 ? 1 : loops);
+        loopType_ = type;
+        return *this;
+    }
     // true: unscaled time (ignores timeScale).
     Tween& SetUpdate(bool unscaled) { unscaled_ = unscaled; return *this; }
     // The tween stops, untouched, once this object is destroyed.
@@ -61,12 +79,17 @@ public:
     Tween& OnUpdate(std::function<void()> fn) { onUpdate_ = std::move(fn); return *this; }
     Tween& OnComplete(std::function<void()> fn) { onComplete_ = std::move(fn); return *this; }
 
-    // complete: jump to the end first (setter and completion callback run).
+    // complete: jump to the end first (setter and completion callback run);
+    // an endless loop ends at the end of the play in progress.
     void Kill(bool complete = false);
-    bool IsActive() const { return !killed_; }
+    // False once killed, finished (with automatic disposal) or once the target is gone.
+    bool IsActive() const { return !killed_ && !TargetGone(); }
     bool IsComplete() const { return complete_; }
     float duration() const { return duration_; }
     float delay() const { return delay_; }
+    int loops() const { return loops_; }
+    // The target given to SetTarget (identity only; may be destroyed).
+    const engine::Object* target() const { return hasTarget_ ? target_.raw() : nullptr; }
     // Time since the first step, delay included.
     float Elapsed() const { return elapsed_; }
 
@@ -85,6 +108,8 @@ protected:
     float delay_ = 0;
     float elapsed_ = 0;
     Ease ease_ = Ease::OutQuad;
+    int loops_ = 1;
+    LoopType loopType_ = LoopType::Restart;
     bool unscaled_ = false;
     bool autoKill_ = true;
     bool begun_ = false;
@@ -139,12 +164,19 @@ TweenPtr To(std::function<engine::Vector3()> get, std::function<void(engine::Vec
 // Local placement of a transform (its target).
 TweenPtr LocalMoveX(engine::Transform* t, float end, float duration);
 TweenPtr LocalMoveY(engine::Transform* t, float end, float duration);
+TweenPtr LocalMoveZ(engine::Transform* t, float end, float duration);
 TweenPtr LocalMove(engine::Transform* t, engine::Vector3 end, float duration);
+// Local scale.
+TweenPtr Scale(engine::Transform* t, engine::Vector3 end, float duration);
+TweenPtr Scale(engine::Transform* t, float end, float duration);
 std::shared_ptr<Sequence> MakeSequence();
 
 // Tweens in the current player's list (running, or finished and kept).
 size_t ActiveCount();
 // Kills every tween of the current player (complete: jump to the end).
 void KillAll(bool complete = false);
+// Kills the running tweens whose target is `target` (complete: each jumps to
+// its end first; tweens their callbacks start live on). Returns how many.
+int Kill(const engine::Object* target, bool complete = false);
 
 }  // namespace tween

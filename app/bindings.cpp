@@ -8,6 +8,7 @@
 #include "media/bind.h"
 #include "platform/engine/material.h"
 #include "platform/script/ui_core_bindings.h"
+#include "scene/bind.h"
 #include "services/bind.h"
 #include "ui/bind.h"
 
@@ -34,6 +35,7 @@ void RegisterAllBindings() {
     RegisterServicesBindings();
     RegisterUiBindings();
     RegisterMediaBindings();
+    scene::RegisterSceneBindings();
     RegisterBridgesBindings();
     RegisterWordfilterBindings();
 }

@@ -1,6 +1,14 @@
 #include "scene/collider_agent.h"
 
-bool IsLivePartner(const engine::Object* other) { return other && other->IsAlive() && !other->IsDestroyPending(); }
+#include "platform/engine/game_object.h"
+
+bool IsLivePartner(const engine::Object* other) {
+    if (!other || !other->IsAlive() || other->IsDestroyPending()) return false;
+    // Destroying an object destroys its components with it.
+    const auto* c = dynamic_cast<const engine::Component*>(other);
+    const engine::GameObject* go = c ? c->gameObject() : nullptr;
+    return !go || !go->IsDestroyPending();
+}
 
 void ColliderAgent::OnCollisionEnter(const engine::Collision& c) {
     if (!onCollisionEnter.empty()) onCollisionEnter.Invoke(c);

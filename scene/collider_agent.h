@@ -46,5 +46,5 @@ public:
     void OnTriggerEnter2D(engine::Collider2D* other) override;
 };
 
-// Alive and not waiting for a deferred destroy.
+// Alive, and neither it nor its object waiting for a deferred destroy.
 bool IsLivePartner(const engine::Object* other);

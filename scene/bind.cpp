@@ -256,11 +256,13 @@ void RegisterSceneBindings() {
     if (!script::Registry::Global().FirstTime("scene")) return;
     script::RegisterUICoreBindings();
     engine::RegisterPhysicsClasses();
-    RegisterSceneClasses();
     BindGeometry();
     BindPhysics();
     BindSceneEngine();
     BindSceneComponents();
+    // After the script side: the file readers of references (handPrefab,
+    // camera, ...) replace the script links of the same names.
+    RegisterSceneClasses();
 }
 
 }  // namespace scene

@@ -21,12 +21,25 @@ Rigidbody* Collider::attachedRigidbody() const {
 bool Collider::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) const {
     physics::RayResult r;
     if (!(maxDistance >= 0) || ray.direction.sqrMagnitude() < 0.5f) return false;
-    if (!physics::RayShape(ray.origin, ray.direction, WorldShape(), maxDistance, r)) return false;
+    if (!physics::RayShape(ray.origin, ray.direction, CurrentShape(), maxDistance, r)) return false;
     hit.point = r.point;
     hit.normal = r.normal;
     hit.distance = r.distance;
     hit.collider = const_cast<Collider*>(this);
     return true;
+}
+
+const physics::Shape& Collider::CurrentShape() const {
+    size_t i = 0;
+    bool same = !cacheKey_.empty();
+    for (const Transform* t = transform(); t && same; t = t->parent(), ++i)
+        same = i < cacheKey_.size() && cacheKey_[i].first == t && cacheKey_[i].second == t->version();
+    if (same && i == cacheKey_.size()) return cached_;
+    cached_ = WorldShape();
+    cachedBounds_ = cached_.bounds();
+    cacheKey_.clear();
+    for (const Transform* t = transform(); t; t = t->parent()) cacheKey_.emplace_back(t, t->version());
+    return cached_;
 }
 
 void Collider::OnEnable() {

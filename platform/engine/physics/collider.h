@@ -6,6 +6,9 @@
 // callbacks at the next fixed step (see physics.h).
 //
 // Colliders are components: owned by their object, held by others as Ref.
+#include <utility>
+#include <vector>
+
 #include "platform/engine/component.h"
 #include "platform/engine/math.h"
 #include "platform/engine/physics/bounds.h"
@@ -33,6 +36,11 @@ public:
 
     // The shape in world space, as it stands now.
     virtual physics::Shape WorldShape() const = 0;
+    // WorldShape, kept until this object's placement (or an ancestor's) or
+    // the collider's own sizes change: queries ask for it many times.
+    const physics::Shape& CurrentShape() const;
+    // The world box of CurrentShape (call that first).
+    const Bounds& CurrentBounds() const { return cachedBounds_; }
 
     void OnEnable() override;
     void OnDisable() override;
@@ -40,17 +48,29 @@ public:
 protected:
     // The largest absolute scale of the object over the given axes.
     float ScaleOver(bool x, bool y, bool z) const;
+    // Subclasses call this when a size of theirs changes.
+    void Invalidate() { cacheKey_.clear(); }
 
 private:
     bool isTrigger_ = false;
+    // The transforms up to the root with the versions the shape was made at.
+    mutable std::vector<std::pair<const Transform*, uint64_t>> cacheKey_;
+    mutable physics::Shape cached_;
+    mutable Bounds cachedBounds_;
 };
 
 class BoxCollider : public Collider {
 public:
     Vector3 center() const { return center_; }
-    void set_center(Vector3 v) { center_ = v; }
+    void set_center(Vector3 v) {
+        center_ = v;
+        Invalidate();
+    }
     Vector3 size() const { return size_; }
-    void set_size(Vector3 v) { size_ = v; }
+    void set_size(Vector3 v) {
+        size_ = v;
+        Invalidate();
+    }
     physics::Shape WorldShape() const override;
 
 private:
@@ -61,9 +81,15 @@ private:
 class SphereCollider : public Collider {
 public:
     Vector3 center() const { return center_; }
-    void set_center(Vector3 v) { center_ = v; }
+    void set_center(Vector3 v) {
+        center_ = v;
+        Invalidate();
+    }
     float radius() const { return radius_; }
-    void set_radius(float v) { radius_ = v; }
+    void set_radius(float v) {
+        radius_ = v;
+        Invalidate();
+    }
     physics::Shape WorldShape() const override;
 
 private:
@@ -74,14 +100,26 @@ private:
 class CapsuleCollider : public Collider {
 public:
     Vector3 center() const { return center_; }
-    void set_center(Vector3 v) { center_ = v; }
+    void set_center(Vector3 v) {
+        center_ = v;
+        Invalidate();
+    }
     float radius() const { return radius_; }
-    void set_radius(float v) { radius_ = v; }
+    void set_radius(float v) {
+        radius_ = v;
+        Invalidate();
+    }
     float height() const { return height_; }
-    void set_height(float v) { height_ = v; }
+    void set_height(float v) {
+        height_ = v;
+        Invalidate();
+    }
     // The axis of the height: 0 X, 1 Y, 2 Z (others read as Y).
     int direction() const { return direction_; }
-    void set_direction(int v) { direction_ = v; }
+    void set_direction(int v) {
+        direction_ = v;
+        Invalidate();
+    }
     physics::Shape WorldShape() const override;
 
 private:
@@ -110,11 +148,20 @@ struct ControllerColliderHit;
 class CharacterController : public Collider {
 public:
     Vector3 center() const { return center_; }
-    void set_center(Vector3 v) { center_ = v; }
+    void set_center(Vector3 v) {
+        center_ = v;
+        Invalidate();
+    }
     float radius() const { return radius_; }
-    void set_radius(float v) { radius_ = v; }
+    void set_radius(float v) {
+        radius_ = v;
+        Invalidate();
+    }
     float height() const { return height_; }
-    void set_height(float v) { height_ = v; }
+    void set_height(float v) {
+        height_ = v;
+        Invalidate();
+    }
     // Moves by `motion` (world units) unless a non-trigger collider of another
     // object is in the way; colliders it already overlaps do not hold it.
     // The first one met gets reported by OnControllerColliderHit on this

@@ -111,8 +111,8 @@ void World::FixedStep() {
     live.reserve(colliders.size());
     for (const Ref<Collider>& r : colliders)
         if (Usable(r)) {
-            Shape s = r->WorldShape();
-            live.push_back({r.get(), s, s.bounds(), HasBody(r.get())});
+            const Shape& s = r->CurrentShape();
+            live.push_back({r.get(), s, r->CurrentBounds(), HasBody(r.get())});
         }
 
     struct Event {
@@ -201,10 +201,10 @@ bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int la
         Collider* c = ref.get();
         if (!c || !c->isActiveAndEnabled()) continue;
         if ((layerMask & (1 << c->gameObject()->layer())) == 0) continue;
-        physics::Shape s = c->WorldShape();
+        const physics::Shape& s = c->CurrentShape();
         // The box test first: most colliders are nowhere near the ray.
         float enter;
-        if (!s.bounds().IntersectRay(ray.origin, ray.direction, enter) || enter > best) continue;
+        if (!c->CurrentBounds().IntersectRay(ray.origin, ray.direction, enter) || enter > best) continue;
         if (!physics::RayShape(ray.origin, ray.direction, s, best, r)) continue;
         if (found && !(r.distance < best)) continue;
         found = true;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -213,6 +214,36 @@ TEST_F(PhysicsTest, ColliderShapesFollowTheirTransforms) {
     ASSERT_TRUE(Physics::Raycast(Ray({0.9f, 0, 0}, {0, 0, -1}), hit));
     EXPECT_EQ(hit.collider.get(), capsule);
     EXPECT_FALSE(Physics::Raycast(Ray({1.1f, 0, 0}, {0, 0, -1}), hit));
+}
+
+TEST_F(PhysicsTest, KeptShapesFollowMovesOfTheObjectItsParentsAndItsSizes) {
+    auto* parent = GameObject::Create("Parent")->transform();
+    auto* box = Make<BoxCollider>("Box", {0, 0, 10});
+    box->transform()->SetParent(parent);
+    const Ray ray({0, 0, 0}, {0, 0, 1});
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(ray, hit));
+    EXPECT_NEAR(hit.distance, 9.5f, 1e-5);
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        float distance;  // < 0: missed
+    } steps[] = {
+        {"parent moved", [&] { parent->set_position({0, 0, 5}); }, 14.5f},
+        {"parent scaled", [&] { parent->set_localScale({1, 1, 2}); }, 24},
+        {"own size", [&] { box->set_size({1, 1, 3}); }, 22},
+        {"own centre", [&] { box->set_center({0, 0, 1}); }, 24},
+        // Local placement kept: centre at 11, half depth 1.5.
+        {"reparented", [&] { box->transform()->SetParent(nullptr, false); }, 9.5f},
+        {"parent turned away", [&] { box->transform()->SetParent(parent, false); parent->set_eulerAngles({0, 90, 0}); }, -1},
+    };
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.name);
+        st.change();
+        bool got = Physics::Raycast(ray, hit);
+        EXPECT_EQ(got, st.distance >= 0);
+        if (got) EXPECT_NEAR(hit.distance, st.distance, 1e-4);
+    }
 }
 
 TEST_F(PhysicsTest, TriggerContactsRaiseEnterStayExitOnBothObjects) {

@@ -80,7 +80,8 @@ void World::Step2D() {
             Collider2D *a = live[i], *b = live[j];
             if (!a->isTrigger() && !b->isTrigger()) continue;
             if (a->gameObject() == b->gameObject() || !a->Overlaps(*b)) continue;
-            auto key = std::minmax(a->GetInstanceID(), b->GetInstanceID());
+            const int ia = a->GetInstanceID(), ib = b->GetInstanceID();
+            const std::pair<int, int> key{std::min(ia, ib), std::max(ia, ib)};
             auto [it, fresh] = overlaps2d.try_emplace(key, step);
             it->second = step;
             if (fresh) entered.emplace_back(a, b);

@@ -131,7 +131,7 @@ void World::FixedStep() {
             if (!A.box.Intersects(B.box) || !Overlap(A.shape, B.shape)) continue;
             const bool trigger = A.c->isTrigger() || B.c->isTrigger();
             int ia = A.c->GetInstanceID(), ib = B.c->GetInstanceID();
-            auto key = std::minmax(ia, ib);
+            const std::pair<int, int> key{std::min(ia, ib), std::max(ia, ib)};
             auto it = contacts.find(key);
             if (it != contacts.end() && it->second.trigger != trigger) {
                 // Turned from trigger to solid (or back): the old contact ends.

@@ -242,7 +242,9 @@ TEST_F(PhysicsTest, KeptShapesFollowMovesOfTheObjectItsParentsAndItsSizes) {
         st.change();
         bool got = Physics::Raycast(ray, hit);
         EXPECT_EQ(got, st.distance >= 0);
-        if (got) EXPECT_NEAR(hit.distance, st.distance, 1e-4);
+        if (got) {
+            EXPECT_NEAR(hit.distance, st.distance, 1e-4);
+        }
     }
 }
 

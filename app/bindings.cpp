@@ -9,6 +9,7 @@
 #include "media/bind.h"
 #include "platform/engine/material.h"
 #include "platform/script/ui_core_bindings.h"
+#include "scene/bind.h"
 #include "scene/bind_movers.h"
 #include "services/bind.h"
 #include "ui/bind.h"
@@ -36,6 +37,7 @@ void RegisterAllBindings() {
     RegisterServicesBindings();
     RegisterUiBindings();
     RegisterMediaBindings();
+    scene::RegisterSceneBindings();
     scene::RegisterSceneMoverBindings();
     RegisterBridgesBindings();
     RegisterWordfilterBindings();

@@ -5,14 +5,12 @@
 // (+z). Cameras are components owned by their scene object.
 #include "platform/engine/component.h"
 #include "platform/engine/math.h"
+#include "platform/engine/physics/ray.h"
 
 namespace engine {
 
-struct Ray {
-    Vector3 origin;
-    Vector3 direction;  // unit length
-    Vector3 GetPoint(float distance) const { return origin + direction * distance; }
-};
+// Bit flags of the extra textures a camera renders.
+enum class DepthTextureMode : int { None = 0, Depth = 1, DepthNormals = 2, MotionVectors = 4 };
 
 class Camera : public Behaviour {
 public:
@@ -39,6 +37,8 @@ public:
     void set_cullingMask(int v) { cullingMask_ = v; }
     Color backgroundColor() const { return background_; }
     void set_backgroundColor(Color c) { background_ = c; }
+    DepthTextureMode depthTextureMode() const { return depthTextureMode_; }
+    void set_depthTextureMode(DepthTextureMode m) { depthTextureMode_ = m; }
     // Normalised viewport rectangle on the screen.
     Rect rect() const { return rect_; }
     void set_rect(Rect r) { rect_ = r; }
@@ -68,6 +68,7 @@ private:
     int cullingMask_ = -1;
     Color background_{0.19215687f, 0.3019608f, 0.4745098f, 0};
     Rect rect_{0, 0, 1, 1};
+    DepthTextureMode depthTextureMode_ = DepthTextureMode::None;
 };
 
 }  // namespace engine

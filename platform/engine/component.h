@@ -23,7 +23,9 @@ namespace engine {
 class GameObject;
 class Transform;
 class Collider;
+class Collider2D;
 struct Collision;
+struct ControllerColliderHit;
 
 // Which per-frame callbacks a component class overrides; the player keeps a
 // list per callback of the components that get it now, so idle classes (and
@@ -91,6 +93,10 @@ public:
     virtual void OnTriggerEnter(Collider*) {}
     virtual void OnTriggerStay(Collider*) {}
     virtual void OnTriggerExit(Collider*) {}
+    virtual void OnTriggerEnter2D(Collider2D*) {}
+    virtual void OnControllerColliderHit(const ControllerColliderHit&) {}
+    // A press and a release of the left button over this object's collider.
+    virtual void OnMouseUpAsButton() {}
     virtual void OnTransformParentChanged() {}
     virtual void OnTransformChildrenChanged() {}
     virtual void OnRectTransformDimensionsChange() {}

@@ -1,6 +1,7 @@
 #include "platform/engine/transform.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/base/errors.h"
 #include "platform/engine/game_object.h"
@@ -117,6 +118,54 @@ Vector3 DivScale(Vector3 a, Vector3 b) { return {SafeDiv(a.x, b.x), SafeDiv(a.y,
 Vector3 Transform::InverseTransformPoint(Vector3 p) const {
     if (parent_) p = parent_->InverseTransformPoint(p);
     return DivScale(Quaternion::Inverse(localRotation_) * (p - localPosition_), localScale_);
+}
+
+Vector3 Transform::InverseTransformVector(Vector3 v) const {
+    if (parent_) v = parent_->InverseTransformVector(v);
+    return DivScale(Quaternion::Inverse(localRotation_) * v, localScale_);
+}
+
+namespace {
+// The rotation whose forward is `forward` and whose up leans to `up`;
+// false when forward is (nearly) zero.
+bool LookRotation(Vector3 forward, Vector3 up, Quaternion& out) {
+    Vector3 f = forward.normalized();
+    if (f.sqrMagnitude() == 0) return false;
+    Vector3 r = Vector3::Cross(up, f).normalized();
+    if (r.sqrMagnitude() == 0) {
+        // Looking along the up vector: any right axis across it will do.
+        r = Vector3::Cross(std::fabs(f.x) < 0.9f ? Vector3::right() : Vector3::forward(), f).normalized();
+    }
+    Vector3 u = Vector3::Cross(f, r);
+    // Rotation matrix with columns r, u, f to a quaternion.
+    float m00 = r.x, m11 = u.y, m22 = f.z, trace = m00 + m11 + m22;
+    Quaternion q;
+    if (trace > 0) {
+        float s = std::sqrt(trace + 1) * 2;
+        q = {(u.z - f.y) / s, (f.x - r.z) / s, (r.y - u.x) / s, s / 4};
+    } else if (m00 > m11 && m00 > m22) {
+        float s = std::sqrt(1 + m00 - m11 - m22) * 2;
+        q = {s / 4, (u.x + r.y) / s, (f.x + r.z) / s, (u.z - f.y) / s};
+    } else if (m11 > m22) {
+        float s = std::sqrt(1 + m11 - m00 - m22) * 2;
+        q = {(u.x + r.y) / s, s / 4, (f.y + u.z) / s, (f.x - r.z) / s};
+    } else {
+        float s = std::sqrt(1 + m22 - m00 - m11) * 2;
+        q = {(f.x + r.z) / s, (f.y + u.z) / s, s / 4, (r.y - u.x) / s};
+    }
+    out = q.normalized();
+    return true;
+}
+}  // namespace
+
+void Transform::LookAt(Vector3 worldPosition, Vector3 worldUp) {
+    Quaternion q;
+    if (LookRotation(worldPosition - position(), worldUp, q)) set_rotation(q);
+}
+
+void Transform::LookAt(const Transform* target, Vector3 worldUp) {
+    if (!target) throw base::ArgumentNullException("target");
+    LookAt(target->position(), worldUp);
 }
 
 Vector3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }

@@ -66,6 +66,13 @@ public:
     Vector3 TransformDirection(Vector3 d) const { return rotation() * d; }
     Vector3 InverseTransformDirection(Vector3 d) const { return Quaternion::Inverse(rotation()) * d; }
     Vector3 TransformVector(Vector3 v) const;
+    // Inverse of TransformVector; an axis scaled to 0 gives 0 on that axis.
+    Vector3 InverseTransformVector(Vector3 v) const;
+    // Turns the forward axis towards the point, the up axis as near to
+    // worldUp as that allows. A point at the transform's own position leaves
+    // the rotation alone.
+    void LookAt(Vector3 worldPosition, Vector3 worldUp = Vector3::up());
+    void LookAt(const Transform* target, Vector3 worldUp = Vector3::up());
     void Translate(Vector3 delta) { set_localPosition(localPosition_ + delta); }  // in parent space
     void Rotate(Vector3 eulerDeg) { set_localRotation(localRotation_ * Quaternion::Euler(eulerDeg)); }
 

@@ -19,7 +19,7 @@
 
 namespace {
 
-class SceneBindTest : public ::testing::Test {
+class SceneMoverBindTest : public ::testing::Test {
 protected:
     engine::Player player;
     script::Runtime rt;
@@ -36,7 +36,7 @@ protected:
     }
 };
 
-TEST_F(SceneBindTest, ScriptsStartAndResetTheSelectionPulse) {
+TEST_F(SceneMoverBindTest, ScriptsStartAndResetTheSelectionPulse) {
     auto* go = engine::GameObject::Create("pet");
     auto* s = go->AddComponent<SelectAnimal>();
     rt.DoString(
@@ -61,7 +61,7 @@ TEST_F(SceneBindTest, ScriptsStartAndResetTheSelectionPulse) {
     EXPECT_EQ(go->transform()->localScale(), engine::Vector3::one());
 }
 
-TEST_F(SceneBindTest, ScriptsTweenAndRootTheBillboards) {
+TEST_F(SceneMoverBindTest, ScriptsTweenAndRootTheBillboards) {
     auto* camGo = engine::GameObject::Create("cam");
     camGo->set_tag("MainCamera");
     camGo->AddComponent<engine::Camera>();
@@ -89,7 +89,7 @@ TEST_F(SceneBindTest, ScriptsTweenAndRootTheBillboards) {
     EXPECT_NEAR(label->transform()->position().z, 6, 1e-5);
 }
 
-TEST_F(SceneBindTest, TemplateClassesTakeTheirFields) {
+TEST_F(SceneMoverBindTest, TemplateClassesTakeTheirFields) {
     struct Case {
         const char* cls;
         const char* fields;

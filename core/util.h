@@ -151,12 +151,13 @@ public:
     static engine::GameObject* Peer(engine::Transform* go, const std::string& subnode);
     // Destroys (at the end of the frame) every child's object, last first; null does nothing.
     static void ClearChild(engine::Transform* go);
-    // Makes `parent` have `num` children built from the template `son`.
+    // Makes `parent` have `num` children built from the template `son`, a
+    // scene object or a prefab asset (anything else: base::ArgumentException).
     // Destroys take effect at the end of the frame, so the child count read
     // in the same frame still includes them. With num <= 0 only child 0
-    // stays, deactivated. Copies keep `son`'s local placement and are named
-    // `son`'s name followed by their index.
-    static void CreateChild(engine::GameObject* parent, engine::GameObject* son, int num);
+    // stays, deactivated. Copies keep `son`'s local placement, are active
+    // and are named `son`'s name followed by their index.
+    static void CreateChild(engine::GameObject* parent, engine::Object* son, int num);
     // Not bound: null when `go` is null; otherwise destroys every T on it
     // (at the end of the frame) and returns a new T.
     template <class T>

@@ -7,6 +7,7 @@
 #include "platform/base/errors.h"
 #include "platform/base/format.h"
 #include "platform/engine/animator.h"
+#include "platform/engine/bundle_file.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/class_registry.h"
 #include "platform/engine/input.h"
@@ -96,9 +97,17 @@ void Util::ClearChild(Transform* go) {
     for (auto it = children.rbegin(); it != children.rend(); ++it) engine::Destroy((*it)->gameObject());
 }
 
-void Util::CreateChild(GameObject* parent, GameObject* son, int num) {
+void Util::CreateChild(GameObject* parent, engine::Object* son, int num) {
     Transform& under = *Need(parent).transform();
-    Need(son).SetActive(true);
+    Need(son);
+    // A template is a scene object or a prefab asset; anything else is
+    // refused before a child is touched.
+    auto* sonObject = dynamic_cast<GameObject*>(son);
+    auto* sonAsset = dynamic_cast<engine::Asset*>(son);
+    if (!sonObject && !(sonAsset && sonAsset->type() == engine::AssetType::Prefab))
+        throw base::ArgumentException("The template " + son->name() + " is neither a scene object nor a prefab.");
+    // A prefab asset has no activity of its own here: its copies are activated instead.
+    if (sonObject) sonObject->SetActive(true);
     const int n = under.childCount();
     if (n > num) {
         for (int i = n - 1; i >= 0; --i) {
@@ -114,6 +123,7 @@ void Util::CreateChild(GameObject* parent, GameObject* son, int num) {
     for (int i = n; i < num; ++i) {
         auto* copy = dynamic_cast<GameObject*>(engine::Instantiate(son, &under));
         if (!copy) throw base::InvalidOperationException("The template " + son->name() + " cannot be copied.");
+        if (!sonObject) copy->SetActive(true);
         copy->set_name(son->name() + std::to_string(i));
     }
 }

@@ -10,6 +10,7 @@
 #include "core/util.h"
 #include "platform/base/errors.h"
 #include "platform/engine/animator.h"
+#include "platform/engine/bundle_file.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/input.h"
@@ -103,6 +104,38 @@ TEST_F(UtilSceneTest, CreateChildFillsOrTrimsTheParent) {
         engine::DestroyImmediate(son);
     }
     EXPECT_THROW(Util::CreateChild(nullptr, Make("s"), 1), base::NullReferenceException);
+}
+
+TEST_F(UtilSceneTest, CreateChildTakesAPrefabAssetAsTheTemplate) {
+    const std::string json =
+        R"({"name": "Row", "active": false, "transform": {"localPosition": [5, 0, 0]}})";
+    engine::Asset prefab("Assets/_Resource/Prefabs/Item.prefab", engine::AssetType::Prefab,
+                         std::vector<uint8_t>(json.begin(), json.end()));
+    GameObject* parent = Make("Parent");
+    parent->transform()->set_position({100, 0, 0});
+    Make("c0", parent);
+
+    Util::CreateChild(parent, &prefab, 3);
+    Frame();
+    EXPECT_EQ(ChildNames(parent), (std::vector<std::string>{"c0", "Item1", "Item2"}));
+    for (int i = 1; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        Transform* copy = parent->transform()->GetChild(i);
+        EXPECT_TRUE(copy->gameObject()->activeSelf()) << "copies of the template are active";
+        EXPECT_TRUE(copy->localPosition() == Vector3(5, 0, 0));
+    }
+
+    // Trimming with a prefab template works as with a scene object.
+    Util::CreateChild(parent, &prefab, 1);
+    Frame();
+    EXPECT_EQ(ChildNames(parent), (std::vector<std::string>{"c0"}));
+
+    // Any other kind of template is refused before a child is touched.
+    engine::Asset text("Assets/_Resource/Config/A.txt", engine::AssetType::Text, {});
+    EXPECT_THROW(Util::CreateChild(parent, &text, 0), base::ArgumentException);
+    Frame();
+    EXPECT_EQ(ChildNames(parent), (std::vector<std::string>{"c0"}));
+    EXPECT_TRUE(parent->transform()->GetChild(0)->gameObject()->activeSelf());
 }
 
 // ------------------------------------------------------------------ finding
@@ -465,6 +498,19 @@ TEST_F(UtilSceneScriptTest, ScriptsReachTheSceneMembers) {
     EXPECT_EQ(GameObject::Find("Label")->GetComponent<engine::UI::Text>()->text(), "10");
     EXPECT_THROW(lua_->lua->DoString("AppFramework.Util.SetLayer(GameObject.Find('Root').transform, 'Nope')"),
                  script::ScriptException);
+    lua_->Close();
+}
+
+TEST_F(UtilSceneScriptTest, ScriptsFillAParentFromALoadedPrefab) {
+    const std::string json = R"({"name": "Cell"})";
+    engine::Asset prefab("Assets/_Resource/Prefabs/Cell.prefab", engine::AssetType::Prefab,
+                         std::vector<uint8_t>(json.begin(), json.end()));
+    GameObject* grid = GameObject::Create("Grid");
+    StartLua(R"(
+        function Fill(prefab) AppFramework.Util.CreateChild(GameObject.Find("Grid"), prefab, 2) end
+    )");
+    lua_->lua->GetFunction("Fill").Call(static_cast<engine::Object*>(&prefab));
+    EXPECT_EQ(ChildNamesOf(grid), (std::vector<std::string>{"Cell0", "Cell1"}));
     lua_->Close();
 }
 

@@ -16,11 +16,16 @@
 
 namespace engine {
 
+enum class FilterMode : int { Point = 0, Bilinear = 1, Trilinear = 2 };
+enum class TextureWrapMode : int { Repeat = 0, Clamp = 1, Mirror = 2, MirrorOnce = 3 };
+
 class Texture2D : public Object {
 public:
     // All pixels transparent black. Throws base::ArgumentException when a
     // side is <= 0 or the pixel data would not fit 2^31-1 bytes.
     static Texture2D* Create(int width, int height);
+    // Textures made and not yet destroyed.
+    static size_t CountAlive();
 
     int width() const { return width_; }
     int height() const { return height_; }
@@ -31,6 +36,15 @@ public:
     Color GetPixel(int x, int y) const;
     // Components are clamped to 0..1 and rounded to the nearest of 256 steps (NaN -> 0).
     void SetPixel(int x, int y, Color color);
+
+    // The whole texture at once: width * height * 4 bytes, bottom row first.
+    // base::ArgumentException for any other length.
+    void LoadRawTextureData(std::span<const uint8_t> rgba);
+
+    FilterMode filterMode() const { return filterMode_; }
+    void set_filterMode(FilterMode m) { filterMode_ = m; }
+    TextureWrapMode wrapMode() const { return wrapMode_; }
+    void set_wrapMode(TextureWrapMode m) { wrapMode_ = m; }
 
     std::vector<uint8_t> EncodeToPNG() const;
     // Replaces size and pixels with the decoded image. False for data that is
@@ -48,6 +62,8 @@ private:
     int width_;
     int height_;
     std::vector<uint8_t> pixels_;
+    FilterMode filterMode_ = FilterMode::Bilinear;
+    TextureWrapMode wrapMode_ = TextureWrapMode::Repeat;
 };
 
 }  // namespace engine

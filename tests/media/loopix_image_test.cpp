@@ -7,6 +7,7 @@
 #include "media/bind.h"
 #include "platform/engine/class_registry.h"
 #include "platform/engine/texture2d.h"
+#include "platform/engine/ui/rect_transform.h"
 #include "tests/media/gif_test_support.h"
 
 namespace {
@@ -229,6 +230,18 @@ TEST_F(LoopixImageTest, ACompletionReplacingHeldFramesDestroysThem) {
     EXPECT_TRUE(sawFirst);
     Frames(3);
     EXPECT_EQ(engine::Texture2D::CountAlive(), before + 7);
+}
+
+TEST_F(LoopixImageTest, TheAspectComponentGetsTheGifSize) {
+    auto* go = engine::GameObject::Create("aspect");
+    auto* rt = go->AddComponent<engine::RectTransform>();
+    rt->set_sizeDelta({300, 50});
+    gif_->m_imgAspectCtrl = go->AddComponent<engine::GifImageAspectController>();
+    gif_->SetGifBytes(giftest::Gif(1, 10, 0), false);  // 2 x 1
+    ASSERT_TRUE(Is(State::Ready));
+    EXPECT_EQ(gif_->m_imgAspectCtrl->originalWidth(), 2);
+    EXPECT_EQ(gif_->m_imgAspectCtrl->originalHeight(), 1);
+    EXPECT_EQ(rt->sizeDelta(), (engine::Vector2{300, 150}));
 }
 
 TEST_F(LoopixImageTest, ExtGifPlayerPlaysItsTextAssetOnStart) {

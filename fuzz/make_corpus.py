@@ -259,6 +259,71 @@ def audio_seeds():
 
 # ---- the seeds -----------------------------------------------------------------
 
+def gif_lzw(indices, min_code):
+    """LZW data that never grows its table: a clear code before the table
+    would widen the codes, so every code has min_code + 1 bits."""
+    clear, end = 1 << min_code, (1 << min_code) + 1
+    width = min_code + 1
+    codes = [clear]
+    run = 0
+    for v in indices:
+        if run == (1 << min_code) - 2:
+            codes.append(clear)
+            run = 0
+        codes.append(v)
+        run += 1
+    codes.append(end)
+    bits, nbits, out = 0, 0, bytearray()
+    for c in codes:
+        bits |= c << nbits
+        nbits += width
+        while nbits >= 8:
+            out.append(bits & 0xFF)
+            bits >>= 8
+            nbits -= 8
+    if nbits:
+        out.append(bits & 0xFF)
+    blocks = b"".join(bytes([len(out[i:i + 255])]) + bytes(out[i:i + 255]) for i in range(0, len(out), 255))
+    return bytes([min_code]) + blocks + b"\x00"
+
+
+def gif(width, height, frames, palette_bits=2, loop=None, trailer=True):
+    """frames: (left, top, w, h, indices, options) with options delay,
+    disposal, transparent, interlace, local (palette bits), control."""
+    colours = bytes((i * 53 + c * 97) & 0xFF for i in range(1 << palette_bits) for c in range(3))
+    out = b"GIF89a" + struct.pack("<HHBBB", width, height, 0x80 | 0x70 | (palette_bits - 1), 0, 0) + colours
+    if loop is not None:
+        out += b"\x21\xff\x0bNETSCAPE2.0" + bytes([len(loop)]) + bytes(loop) + b"\x00"
+    for left, top, w, h, indices, o in frames:
+        if o.get("control", True):
+            flags = (o.get("disposal", 0) & 7) << 2 | (1 if "transparent" in o else 0)
+            out += b"\x21\xf9\x04" + struct.pack("<BHB", flags, o.get("delay", 10), o.get("transparent", 0)) + b"\x00"
+        packed = 0x40 if o.get("interlace") else 0
+        local = b""
+        if "local" in o:
+            packed |= 0x80 | (o["local"] - 1)
+            local = bytes((i * 31 + c * 11) & 0xFF for i in range(1 << o["local"]) for c in range(3))
+        out += b"\x2c" + struct.pack("<HHHHB", left, top, w, h, packed) + local
+        out += gif_lzw(indices, max(2, o.get("local", palette_bits)))
+    return out + (b"\x3b" if trailer else b"")
+
+
+def gif_seeds():
+    square = [i % 4 for i in range(16)]
+    return {
+        "single": gif(2, 2, [(0, 0, 2, 2, [0, 1, 2, 3], {})]),
+        "loop_two": gif(4, 4, [(0, 0, 4, 4, square, {"delay": 7}), (1, 1, 2, 2, [3, 2, 1, 0], {"disposal": 2})],
+                        loop=[1, 2, 0]),
+        "previous_and_transparent": gif(4, 4, [(0, 0, 4, 4, square, {}),
+                                               (0, 0, 2, 2, [0, 1, 0, 1], {"disposal": 3, "transparent": 0}),
+                                               (2, 2, 2, 2, [3, 3, 3, 3], {"delay": 0})]),
+        "interlaced_local": gif(3, 9, [(0, 0, 3, 9, [i % 8 for i in range(27)], {"interlace": True, "local": 3})]),
+        "clipped_no_control": gif(4, 4, [(3, 3, 3, 3, [1] * 9, {"control": False})], loop=[1]),
+        "past_the_table": gif(2, 1, [(0, 0, 2, 1, [3, 1], {})], palette_bits=1),
+        "no_trailer": gif(2, 2, [(0, 0, 2, 2, [1, 1, 1, 1], {})], trailer=False),
+    }
+
+
 def seeds():
     s = {}
     build_text = (b"main.ab\n Assets/_Resource/Config/BuildConfig.txt\n Assets/_Resource/Prefabs/Hello.prefab\n"
@@ -346,6 +411,7 @@ def seeds():
                          if n in ("pcm16_mono", "float32", "aiff", "empty_data")]),
     }
     s["wav"] = audio_seeds()
+    s["gif"] = gif_seeds()
 
     # The SDK answer scripts: the first byte picks ads.json (0) or billing.json (1).
     def ads(v):

@@ -3,3 +3,6 @@
 // their component registration for scenes and templates. Idempotent; the
 // host calls it once at start-up.
 void RegisterMediaBindings();
+// Template registration of LoopixImage, ExtGifPlayer and SpriteGIF (not
+// bound for scripts). Called by RegisterMediaBindings; idempotent.
+void RegisterGifBindings();

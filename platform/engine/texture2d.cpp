@@ -186,6 +186,19 @@ void Texture2D::ReadPixels(Rect source, int destX, int destY) {
     }
 }
 
+size_t Texture2D::CountAlive() {
+    const auto& t = Textures();
+    return static_cast<size_t>(std::count_if(t.begin(), t.end(), [](const auto& p) { return p->IsAlive(); }));
+}
+
+void Texture2D::LoadRawTextureData(std::span<const uint8_t> rgba) {
+    CheckAlive();
+    if (rgba.size() != pixels_.size())
+        throw base::ArgumentException("LoadRawTextureData: " + std::to_string(rgba.size()) + " bytes for a " +
+                                      std::to_string(width_) + "x" + std::to_string(height_) + " texture");
+    std::copy(rgba.begin(), rgba.end(), pixels_.begin());
+}
+
 std::vector<uint8_t> Texture2D::EncodeToPNG() const {
     CheckAlive();
     png_image image;

@@ -30,6 +30,9 @@ struct Color32 {
     bool operator==(const Color32&) const = default;
 };
 
+enum class FilterMode : int { Point = 0, Bilinear = 1, Trilinear = 2 };
+enum class TextureWrapMode : int { Repeat = 0, Clamp = 1, Mirror = 2, MirrorOnce = 3 };
+
 class Texture2D : public Object {
 public:
     // All pixels transparent black. Throws base::ArgumentException when a
@@ -37,6 +40,8 @@ public:
     static Texture2D* Create(int width, int height);
     // As above; mipChain only records the flag (a new texture has one).
     static Texture2D* Create(int width, int height, bool mipChain);
+    // Textures made and not yet destroyed.
+    static size_t CountAlive();
 
     int width() const { return width_; }
     int height() const { return height_; }
@@ -64,6 +69,15 @@ public:
     // keep what they held. Needs a current player.
     void ReadPixels(Rect source, int destX, int destY);
 
+    // The whole texture at once: width * height * 4 bytes, bottom row first.
+    // base::ArgumentException for any other length.
+    void LoadRawTextureData(std::span<const uint8_t> rgba);
+
+    FilterMode filterMode() const { return filterMode_; }
+    void set_filterMode(FilterMode m) { filterMode_ = m; }
+    TextureWrapMode wrapMode() const { return wrapMode_; }
+    void set_wrapMode(TextureWrapMode m) { wrapMode_ = m; }
+
     std::vector<uint8_t> EncodeToPNG() const;
     // Replaces size and pixels with the decoded image. False for data that is
     // not a readable PNG (or too large); the texture is left as it was.
@@ -82,6 +96,9 @@ private:
     std::vector<uint8_t> pixels_;
     bool mipChain_ = true;
     int applyCount_ = 0;
+
+    FilterMode filterMode_ = FilterMode::Bilinear;
+    TextureWrapMode wrapMode_ = TextureWrapMode::Repeat;
 };
 
 }  // namespace engine

@@ -51,6 +51,9 @@ public:
 
     Sprite* sprite() const { return sprite_.get(); }
     void set_sprite(Sprite* s);
+    // Shown instead of `sprite` while set; `sprite` itself is kept.
+    Sprite* overrideSprite() const { return overrideSprite_ ? overrideSprite_.get() : sprite_.get(); }
+    void set_overrideSprite(Sprite* s) { overrideSprite_ = s; SetAllDirty(); }
     Type type() const { return type_; }
     void set_type(Type t) { type_ = t; SetVerticesDirty(); }
     // Kept in [0, 1].
@@ -66,6 +69,7 @@ public:
 
 private:
     Ref<Sprite> sprite_;
+    Ref<Sprite> overrideSprite_;
     Type type_ = Type::Simple;
     float fillAmount_ = 1;
     bool preserveAspect_ = false;

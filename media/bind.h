@@ -3,3 +3,7 @@
 // their component registration for scenes and templates. Idempotent; the
 // host calls it once at start-up.
 void RegisterMediaBindings();
+// PetTexturePacker for the scripts, and the template fields of the avatar
+// and texture components (SkinnedMeshCombine, BoneScaler, ...). Idempotent;
+// RegisterMediaBindings calls it.
+void RegisterMeshMediaBindings();

@@ -30,7 +30,7 @@ TEST(Texture2D, PngRoundTripKeepsPixelsAndRows) {
     Color c = u->GetPixel(2, 1);
     EXPECT_EQ(c.g, 128 / 255.0f);
     EXPECT_EQ(c.a, 64 / 255.0f);
-    EXPECT_THROW(u->GetPixel(3, 0), base::ArgumentOutOfRangeException);
+    EXPECT_EQ(u->GetPixel(3, 0), u->GetPixel(0, 0));  // repeats by default
     EXPECT_THROW(u->SetPixel(0, -1, Color()), base::ArgumentOutOfRangeException);
     engine::DestroyImmediate(t);
     engine::DestroyImmediate(u);

@@ -4,12 +4,19 @@
 #include <zlib.h>
 
 #include <climits>
+#include <cmath>
+#include <vector>
 #include <string>
 
 #include "platform/base/errors.h"
+#include "platform/engine/player.h"
 
 using engine::Color;
 using engine::Texture2D;
+using engine::Color32;
+using engine::FilterMode;
+using engine::TextureFormat;
+using engine::TextureWrapMode;
 
 TEST(Texture2D, PngRoundTripKeepsPixelsAndRows) {
     Texture2D* t = Texture2D::Create(3, 2);
@@ -134,3 +141,62 @@ TEST(Texture2D, DestroyedTextureRaisesInsteadOfTouchingFreedPixels) {
     EXPECT_THROW(t->EncodeToPNG(), base::NullReferenceException);
     EXPECT_THROW(t->LoadImage(png), base::NullReferenceException);
 }
+
+namespace {
+
+TEST(Texture2DAccess, WrapModesFoldReadsBackIn) {
+    engine::Player player;
+    Texture2D* t = Texture2D::Create(3, 1);
+    for (int x = 0; x < 3; ++x) t->SetPixel(x, 0, Color(x / 4.0f, 0, 0, 1));
+    struct Case {
+        TextureWrapMode mode;
+        int x;
+        int expected;
+    } cases[] = {
+        {TextureWrapMode::Clamp, -5, 0},  {TextureWrapMode::Clamp, 7, 2},    {TextureWrapMode::Repeat, 3, 0},
+        {TextureWrapMode::Repeat, -1, 2}, {TextureWrapMode::Mirror, 3, 2},   {TextureWrapMode::Mirror, 5, 0},
+        {TextureWrapMode::Mirror, -1, 0}, {TextureWrapMode::Repeat, INT32_MIN, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.mode)) + " at " + std::to_string(c.x));
+        t->set_wrapMode(c.mode);
+        EXPECT_EQ(t->GetPixel(c.x, 0), t->GetPixel(c.expected, 0));
+    }
+}
+
+TEST(Texture2DAccess, BilinearBlendsNeighboursAndPointTakesTheNearest) {
+    engine::Player player;
+    Texture2D* t = Texture2D::Create(2, 1);
+    t->SetPixel(0, 0, Color(0, 0, 0, 1));
+    t->SetPixel(1, 0, Color(1, 1, 1, 1));
+    t->set_wrapMode(TextureWrapMode::Clamp);
+    EXPECT_NEAR(t->GetPixelBilinear(0.5f, 0.5f).r, 0.5f, 1e-6);
+    EXPECT_NEAR(t->GetPixelBilinear(0.25f, 0.5f).r, 0, 1e-6);   // a pixel centre
+    EXPECT_NEAR(t->GetPixelBilinear(-3.0f, 0.5f).r, 0, 1e-6);   // clamped
+    t->set_filterMode(FilterMode::Point);
+    EXPECT_EQ(t->GetPixelBilinear(0.6f, 0.5f).r, 1);
+    EXPECT_EQ(t->GetPixelBilinear(NAN, NAN).r, 0);
+}
+
+TEST(Texture2DAccess, BlocksAreClippedOnWriteAndFormatsKeepTheirAlpha) {
+    engine::Player player;
+    Texture2D* t = Texture2D::Create(3, 3);
+    std::vector<Color> block(4, Color(1, 0, 0, 0.5f));
+    t->SetPixels(2, 2, 2, 2, block);  // only (2, 2) lands
+    EXPECT_EQ(t->GetPixel(2, 2), Color32(255, 0, 0, 128).ToColor());
+    EXPECT_EQ(t->GetPixel(1, 2), Color(0, 0, 0, 0));
+    EXPECT_THROW(t->SetPixels(0, 0, 2, 2, std::vector<Color>(3)), base::ArgumentException);
+    EXPECT_THROW(t->GetPixels(2, 2, 2, 2), base::ArgumentException);
+    EXPECT_EQ(t->GetPixels(2, 2, 1, 1)[0], t->GetPixel(2, 2));
+    EXPECT_NO_THROW(t->SetPixels(INT32_MAX, INT32_MIN, 1, 1, std::vector<Color>(1)));
+
+    t->Reinitialize(2, 1, TextureFormat::RGB24, false);
+    EXPECT_EQ(t->width(), 2);
+    EXPECT_EQ(t->GetPixel(0, 0), Color(0, 0, 0, 1));
+    t->SetPixel(1, 0, Color(1, 1, 1, 0));
+    EXPECT_EQ(t->GetPixel(1, 0).a, 1);
+    EXPECT_THROW(t->Reinitialize(0, 5), base::ArgumentException);
+    EXPECT_EQ(t->width(), 2);
+}
+
+}  // namespace

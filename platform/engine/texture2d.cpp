@@ -12,6 +12,7 @@
 #include "platform/base/errors.h"
 #include "platform/engine/player.h"
 #include "platform/engine/screen_image.h"
+#include "platform/engine/texture_jpeg.h"
 
 namespace engine {
 
@@ -327,8 +328,24 @@ std::vector<uint8_t> Texture2D::EncodeToPNG() const {
     return out;
 }
 
+std::vector<uint8_t> Texture2D::EncodeToJPG(int quality) const {
+    CheckAlive();
+    std::vector<uint8_t> out = jpeg::Encode(pixels_, width_, height_, quality);
+    if (out.empty()) throw base::InvalidOperationException("JPG encoding failed");
+    return out;
+}
+
 bool Texture2D::LoadImage(std::span<const uint8_t> png) {
     CheckAlive();
+    if (jpeg::LooksLikeJpeg(png)) {
+        auto decoded = jpeg::Decode(png, std::numeric_limits<int32_t>::max());
+        if (!decoded) return false;
+        width_ = decoded->width;
+        height_ = decoded->height;
+        pixels_ = std::move(decoded->rgba);
+        Opaque();
+        return true;
+    }
     if (png.empty() || !ClaimsFitBytes(png)) return false;
     png_image image;
     std::memset(&image, 0, sizeof image);

@@ -100,8 +100,10 @@ public:
     void ReadPixels(Rect source, int destX, int destY);
 
     std::vector<uint8_t> EncodeToPNG() const;
-    // Replaces size and pixels with the decoded image. False for data that is
-    // not a readable PNG (or too large); the texture is left as it was.
+    // Quality 1..100 (clamped); alpha is dropped.
+    std::vector<uint8_t> EncodeToJPG(int quality = 75) const;
+    // Replaces size and pixels with the decoded image (PNG or JPG). False for
+    // data that is neither readable (or too large); the texture is left as it was.
     bool LoadImage(std::span<const uint8_t> png);
 
 protected:

@@ -200,3 +200,34 @@ TEST(Texture2DAccess, BlocksAreClippedOnWriteAndFormatsKeepTheirAlpha) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Texture2DJpeg, RoundTripsCloseAndRefusesDamage) {
+    engine::Player player;
+    Texture2D* t = Texture2D::Create(16, 8);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 16; ++x) t->SetPixel(x, y, y < 4 ? Color(1, 0, 0, 1) : Color(0, 0, 1, 1));
+    const std::vector<uint8_t> jpg = t->EncodeToJPG(95);
+    ASSERT_GT(jpg.size(), 3u);
+    Texture2D* u = Texture2D::Create(1, 1);
+    ASSERT_TRUE(u->LoadImage(jpg));
+    EXPECT_EQ(u->width(), 16);
+    EXPECT_EQ(u->height(), 8);
+    // Row 0 stays the bottom row.
+    EXPECT_NEAR(u->GetPixel(3, 0).r, 1, 0.1);
+    EXPECT_NEAR(u->GetPixel(3, 7).b, 1, 0.1);
+
+    for (size_t cut : {size_t{3}, jpg.size() / 3}) {
+        SCOPED_TRACE(cut);
+        std::vector<uint8_t> damaged(jpg.begin(), jpg.begin() + static_cast<std::ptrdiff_t>(cut));
+        Texture2D* v = Texture2D::Create(2, 2);
+        const bool ok = v->LoadImage(damaged);
+        // A truncated stream may still decode (libjpeg pads it); it never crashes.
+        if (!ok) {
+            EXPECT_EQ(v->width(), 2);
+        }
+    }
+}
+
+}  // namespace

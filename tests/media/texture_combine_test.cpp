@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "media/bind.h"
 #include "media/texture_combine.h"
+#include "platform/engine/class_registry.h"
+#include "platform/script/runtime.h"
 #include "platform/engine/log.h"
 #include "platform/engine/player.h"
 
@@ -169,6 +172,33 @@ TEST_F(TextureUtilTest, ShadowMatrixFlattensOntoThePlane) {
     EXPECT_NEAR(q.y, 0, 1e-5);
     EXPECT_FLOAT_EQ(point(3, 3), 10);  // n . L
     EXPECT_FLOAT_EQ(point(0, 3), 0);
+}
+
+TEST_F(TextureUtilTest, ScriptsPackTexturesAndTemplatesKnowTheComponents) {
+    RegisterMediaBindings();
+    script::Runtime rt;
+    rt.BindClasses();
+    rt.Start();
+    auto r = rt.DoString(
+        "local target = Texture2D.New(1, 1)\n"
+        "local piece = Texture2D.New(1, 1)\n"
+        "piece:SetPixel(0, 0, Color(1, 0, 0, 1))\n"
+        "local packer = PetTexturePacker.New()\n"
+        "local ok = packer:PackTextures(target, {piece}, {Vector2(1, 0)}, 2, 2)\n"
+        "return ok, target.width, target:GetPixel(1, 1).r, target:GetPixel(1, 0).a\n");
+    ASSERT_EQ(r.size(), 4u);
+    EXPECT_TRUE(r[0].AsBool());
+    EXPECT_EQ(r[1].ToDouble(), 2);
+    EXPECT_EQ(r[2].ToDouble(), 1);
+    EXPECT_EQ(r[3].ToDouble(), 0);
+    for (const char* name : {"SkinnedMeshCombine", "RoleSkinnedMeshCombine", "BoneScaler", "VertToUV", "SkinVert",
+                             "TextureCombine", "ShadowRenderer"}) {
+        SCOPED_TRACE(name);
+        const auto* info = ClassRegistry::Instance().Find(name);
+        ASSERT_NE(info, nullptr);
+        EXPECT_TRUE(info->addComponent);
+    }
+    EXPECT_NE(ClassRegistry::Instance().Find("RoleSkinnedMeshCombine")->FindField("headAnimator"), nullptr);
 }
 
 }  // namespace

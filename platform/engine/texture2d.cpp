@@ -184,7 +184,9 @@ Color Texture2D::GetPixelBilinear(float u, float v) const {
         return ToColor(pixels_.data() + WrappedOffset(static_cast<int>(x), static_cast<int>(y)));
     }
     const int64_t x0 = FloorOf(fx), y0 = FloorOf(fy);
-    const float tx = (fx == fx) ? fx - static_cast<float>(x0) : 0, ty = (fy == fy) ? fy - static_cast<float>(y0) : 0;
+    // Far outside (or NaN) the weights would leave 0..1; any sample there is an edge pixel anyway.
+    const auto weight = [](float t) { return t == t ? Mathf::Clamp01(t) : 0.0f; };
+    const float tx = weight(fx - static_cast<float>(x0)), ty = weight(fy - static_cast<float>(y0));
     const auto at = [&](int64_t x, int64_t y) {
         return ToColor(pixels_.data() + WrappedOffset(static_cast<int>(x), static_cast<int>(y)));
     };

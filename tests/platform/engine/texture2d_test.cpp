@@ -173,6 +173,8 @@ TEST(Texture2DAccess, BilinearBlendsNeighboursAndPointTakesTheNearest) {
     EXPECT_NEAR(t->GetPixelBilinear(0.5f, 0.5f).r, 0.5f, 1e-6);
     EXPECT_NEAR(t->GetPixelBilinear(0.25f, 0.5f).r, 0, 1e-6);   // a pixel centre
     EXPECT_NEAR(t->GetPixelBilinear(-3.0f, 0.5f).r, 0, 1e-6);   // clamped
+    EXPECT_NEAR(t->GetPixelBilinear(1e30f, 0.5f).r, 1, 1e-6);   // far out: the edge, not a blown-up weight
+    EXPECT_NEAR(t->GetPixelBilinear(INFINITY, NAN).r, 1, 1e-6);
     t->set_filterMode(FilterMode::Point);
     EXPECT_EQ(t->GetPixelBilinear(0.6f, 0.5f).r, 1);
     EXPECT_EQ(t->GetPixelBilinear(NAN, NAN).r, 0);

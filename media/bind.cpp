@@ -10,6 +10,7 @@ void RegisterMediaBindings() {
     if (!script::Registry::Global().FirstTime("media")) return;
     script::RegisterAudioBindings();
     RegisterGifBindings();
+    RegisterMeshMediaBindings();
 
     // Engine objects keep one script object each, so == compares identity.
     script::Class<MicroPhoneInput, engine::GameBehaviour>("MicroPhoneInput")

@@ -6,3 +6,7 @@ void RegisterMediaBindings();
 // Template registration of LoopixImage, ExtGifPlayer and SpriteGIF (not
 // bound for scripts). Called by RegisterMediaBindings; idempotent.
 void RegisterGifBindings();
+// PetTexturePacker for the scripts, and the template fields of the avatar
+// and texture components (SkinnedMeshCombine, BoneScaler, ...). Idempotent;
+// RegisterMediaBindings calls it.
+void RegisterMeshMediaBindings();

@@ -116,7 +116,15 @@ void RegisterAnimationClasses() {
             });
     r.RegisterComponent<SkinnedMeshRenderer>("engine.SkinnedMeshRenderer", "engine.Renderer")
         .Property("bones", &SkinnedMeshRenderer::bones, &SkinnedMeshRenderer::set_bones)
-        .Property("rootBone", &SkinnedMeshRenderer::rootBone, &SkinnedMeshRenderer::set_rootBone);
+        .Property("rootBone", &SkinnedMeshRenderer::rootBone, &SkinnedMeshRenderer::set_rootBone)
+        .Property("sharedMesh", &SkinnedMeshRenderer::sharedMeshRef, &SkinnedMeshRenderer::set_sharedMeshRef)
+        .Property("sharedMaterials", &SkinnedMeshRenderer::sharedMaterials, &SkinnedMeshRenderer::set_sharedMaterials)
+        .Property("blendShapeWeights", &SkinnedMeshRenderer::blendShapeWeights,
+                  &SkinnedMeshRenderer::set_blendShapeWeights)
+        .Property("shadowCastingMode", &SkinnedMeshRenderer::shadowCastingMode,
+                  &SkinnedMeshRenderer::set_shadowCastingMode)
+        .Property("receiveShadows", &SkinnedMeshRenderer::receiveShadows, &SkinnedMeshRenderer::set_receiveShadows);
+    RegisterMeshClasses();
 }
 
 }  // namespace engine

@@ -12,6 +12,7 @@
 #include "platform/base/errors.h"
 #include "platform/engine/player.h"
 #include "platform/engine/screen_image.h"
+#include "platform/engine/texture_jpeg.h"
 
 namespace engine {
 
@@ -101,6 +102,13 @@ Texture2D* Texture2D::Create(int width, int height, bool mipChain) {
     return t;
 }
 
+Texture2D* Texture2D::Create(int width, int height, TextureFormat format, bool mipChain) {
+    Texture2D* t = Create(width, height, mipChain);
+    t->format_ = format;
+    t->Opaque();
+    return t;
+}
+
 Texture2D* Texture2D::Create(int width, int height) {
     CheckSize(width, height);
     Purge();
@@ -133,9 +141,123 @@ size_t Texture2D::Offset(int x, int y) const {
     return (static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4;
 }
 
-Color Texture2D::GetPixel(int x, int y) const {
-    const uint8_t* p = pixels_.data() + Offset(x, y);
-    return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
+namespace {
+// Folds a coordinate into 0..n-1 (n > 0), in 64 bits so no int overflows.
+int Wrap(int64_t c, int64_t n, TextureWrapMode mode) {
+    switch (mode) {
+        case TextureWrapMode::Clamp:
+            return static_cast<int>(std::clamp<int64_t>(c, 0, n - 1));
+        case TextureWrapMode::Mirror: {
+            const int64_t period = 2 * n;
+            int64_t m = ((c % period) + period) % period;
+            return static_cast<int>(m < n ? m : period - 1 - m);
+        }
+        case TextureWrapMode::Repeat:
+        default:
+            return static_cast<int>(((c % n) + n) % n);
+    }
+}
+
+Color ToColor(const uint8_t* p) { return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f}; }
+
+// Floor of a float coordinate as a 64-bit integer, NaN as 0, far from overflow.
+int64_t FloorOf(float v) {
+    constexpr float kLimit = 1 << 30;
+    if (!(v == v)) return 0;
+    return static_cast<int64_t>(std::floor(std::clamp(v, -kLimit, kLimit)));
+}
+}  // namespace
+
+size_t Texture2D::WrappedOffset(int x, int y) const {
+    CheckAlive();
+    const int wx = Wrap(x, width_, wrapMode_), wy = Wrap(y, height_, wrapMode_);
+    return (static_cast<size_t>(wy) * static_cast<size_t>(width_) + static_cast<size_t>(wx)) * 4;
+}
+
+Color Texture2D::GetPixel(int x, int y) const { return ToColor(pixels_.data() + WrappedOffset(x, y)); }
+
+Color Texture2D::GetPixelBilinear(float u, float v) const {
+    CheckAlive();
+    const float fx = u * static_cast<float>(width_) - 0.5f, fy = v * static_cast<float>(height_) - 0.5f;
+    if (filterMode_ == FilterMode::Point) {
+        const int64_t x = FloorOf(fx + 0.5f), y = FloorOf(fy + 0.5f);
+        return ToColor(pixels_.data() + WrappedOffset(static_cast<int>(x), static_cast<int>(y)));
+    }
+    const int64_t x0 = FloorOf(fx), y0 = FloorOf(fy);
+    // Far outside (or NaN) the weights would leave 0..1; any sample there is an edge pixel anyway.
+    const auto weight = [](float t) { return t == t ? Mathf::Clamp01(t) : 0.0f; };
+    const float tx = weight(fx - static_cast<float>(x0)), ty = weight(fy - static_cast<float>(y0));
+    const auto at = [&](int64_t x, int64_t y) {
+        return ToColor(pixels_.data() + WrappedOffset(static_cast<int>(x), static_cast<int>(y)));
+    };
+    const Color bottom = at(x0, y0) * (1 - tx) + at(x0 + 1, y0) * tx;
+    const Color top = at(x0, y0 + 1) * (1 - tx) + at(x0 + 1, y0 + 1) * tx;
+    return bottom * (1 - ty) + top * ty;
+}
+
+std::vector<Color> Texture2D::GetPixels() const {
+    CheckAlive();
+    std::vector<Color> out(pixels_.size() / 4);
+    for (size_t i = 0; i < out.size(); ++i) out[i] = ToColor(pixels_.data() + i * 4);
+    return out;
+}
+
+void Texture2D::SetPixels(std::span<const Color> colors) {
+    CheckAlive();
+    if (colors.size() != pixels_.size() / 4)
+        throw base::ArgumentException("SetPixels needs " + std::to_string(pixels_.size() / 4) + " colours, got " +
+                                      std::to_string(colors.size()));
+    SetPixels(0, 0, width_, height_, colors);
+}
+
+std::vector<Color> Texture2D::GetPixels(int x, int y, int blockWidth, int blockHeight) const {
+    CheckAlive();
+    if (x < 0 || y < 0 || blockWidth < 0 || blockHeight < 0 || int64_t{x} + blockWidth > width_ ||
+        int64_t{y} + blockHeight > height_)
+        throw base::ArgumentException("Texture rectangle is out of bounds (" + std::to_string(x) + " + " +
+                                      std::to_string(blockWidth) + " > " + std::to_string(width_) + " or " +
+                                      std::to_string(y) + " + " + std::to_string(blockHeight) + " > " +
+                                      std::to_string(height_) + ")");
+    std::vector<Color> out;
+    out.reserve(static_cast<size_t>(blockWidth) * static_cast<size_t>(blockHeight));
+    for (int j = 0; j < blockHeight; ++j)
+        for (int i = 0; i < blockWidth; ++i) out.push_back(ToColor(pixels_.data() + Offset(x + i, y + j)));
+    return out;
+}
+
+void Texture2D::SetPixels(int x, int y, int blockWidth, int blockHeight, std::span<const Color> colors) {
+    CheckAlive();
+    if (blockWidth < 0 || blockHeight < 0 ||
+        colors.size() != static_cast<size_t>(blockWidth) * static_cast<size_t>(blockHeight))
+        throw base::ArgumentException("SetPixels needs " + std::to_string(int64_t{blockWidth} * blockHeight) +
+                                      " colours for a " + std::to_string(blockWidth) + " x " +
+                                      std::to_string(blockHeight) + " block, got " + std::to_string(colors.size()));
+    // Only the part of the block inside the texture is written.
+    const int64_t i0 = std::max<int64_t>(0, -int64_t{x}), j0 = std::max<int64_t>(0, -int64_t{y});
+    const int64_t i1 = std::min<int64_t>(blockWidth, int64_t{width_} - x);
+    const int64_t j1 = std::min<int64_t>(blockHeight, int64_t{height_} - y);
+    for (int64_t j = j0; j < j1; ++j)
+        for (int64_t i = i0; i < i1; ++i)
+            SetPixel(static_cast<int>(x + i), static_cast<int>(y + j),
+                     colors[static_cast<size_t>(j * blockWidth + i)]);
+}
+
+void Texture2D::Reinitialize(int width, int height) { Reinitialize(width, height, format_, mipChain_); }
+
+void Texture2D::Reinitialize(int width, int height, TextureFormat format, bool mipChain) {
+    CheckAlive();
+    CheckSize(width, height);
+    pixels_.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
+    width_ = width;
+    height_ = height;
+    format_ = format;
+    mipChain_ = mipChain;
+    Opaque();
+}
+
+void Texture2D::Opaque() {
+    if (format_ != TextureFormat::RGB24) return;
+    for (size_t i = 3; i < pixels_.size(); i += 4) pixels_[i] = 255;
 }
 
 void Texture2D::SetPixel(int x, int y, Color c) {
@@ -143,7 +265,7 @@ void Texture2D::SetPixel(int x, int y, Color c) {
     p[0] = ToByte(c.r);
     p[1] = ToByte(c.g);
     p[2] = ToByte(c.b);
-    p[3] = ToByte(c.a);
+    p[3] = format_ == TextureFormat::RGB24 ? 255 : ToByte(c.a);
 }
 
 std::vector<Color32> Texture2D::GetPixels32() const {
@@ -165,6 +287,7 @@ void Texture2D::SetPixels32(std::span<const Color32> colors) {
         pixels_[i * 4 + 2] = colors[i].b;
         pixels_[i * 4 + 3] = colors[i].a;
     }
+    Opaque();
 }
 
 void Texture2D::ReadPixels(Rect source, int destX, int destY) {
@@ -184,6 +307,7 @@ void Texture2D::ReadPixels(Rect source, int destX, int destY) {
             p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
         }
     }
+    Opaque();
 }
 
 size_t Texture2D::CountAlive() {
@@ -197,6 +321,7 @@ void Texture2D::LoadRawTextureData(std::span<const uint8_t> rgba) {
         throw base::ArgumentException("LoadRawTextureData: " + std::to_string(rgba.size()) + " bytes for a " +
                                       std::to_string(width_) + "x" + std::to_string(height_) + " texture");
     std::copy(rgba.begin(), rgba.end(), pixels_.begin());
+    Opaque();
 }
 
 std::vector<uint8_t> Texture2D::EncodeToPNG() const {
@@ -219,8 +344,24 @@ std::vector<uint8_t> Texture2D::EncodeToPNG() const {
     return out;
 }
 
+std::vector<uint8_t> Texture2D::EncodeToJPG(int quality) const {
+    CheckAlive();
+    std::vector<uint8_t> out = jpeg::Encode(pixels_, width_, height_, quality);
+    if (out.empty()) throw base::InvalidOperationException("JPG encoding failed");
+    return out;
+}
+
 bool Texture2D::LoadImage(std::span<const uint8_t> png) {
     CheckAlive();
+    if (jpeg::LooksLikeJpeg(png)) {
+        auto decoded = jpeg::Decode(png, std::numeric_limits<int32_t>::max());
+        if (!decoded) return false;
+        width_ = decoded->width;
+        height_ = decoded->height;
+        pixels_ = std::move(decoded->rgba);
+        Opaque();
+        return true;
+    }
     if (png.empty() || !ClaimsFitBytes(png)) return false;
     png_image image;
     std::memset(&image, 0, sizeof image);
@@ -241,6 +382,7 @@ bool Texture2D::LoadImage(std::span<const uint8_t> png) {
     width_ = w;
     height_ = h;
     pixels_ = std::move(pixels);
+    Opaque();
     return true;
 }
 

@@ -30,8 +30,12 @@ struct Color32 {
     bool operator==(const Color32&) const = default;
 };
 
+// Storage is always four bytes a pixel; the format decides what a pixel can
+// hold: RGB24 keeps alpha at 1 (every write sets it opaque).
+enum class TextureFormat : int { RGB24 = 3, RGBA32 = 4, ARGB32 = 5 };
 enum class FilterMode : int { Point = 0, Bilinear = 1, Trilinear = 2 };
-enum class TextureWrapMode : int { Repeat = 0, Clamp = 1, Mirror = 2, MirrorOnce = 3 };
+// How reads outside the texture fold back in.
+enum class TextureWrapMode : int { Repeat = 0, Clamp = 1, Mirror = 2 };
 
 class Texture2D : public Object {
 public:
@@ -42,16 +46,44 @@ public:
     static Texture2D* Create(int width, int height, bool mipChain);
     // Textures made and not yet destroyed.
     static size_t CountAlive();
+    static Texture2D* Create(int width, int height, TextureFormat format, bool mipChain);
 
     int width() const { return width_; }
     int height() const { return height_; }
     // width * height * 4 bytes, bottom row first.
     const std::vector<uint8_t>& pixels() const { return pixels_; }
 
-    // Components 0..1. Throws base::ArgumentOutOfRangeException outside the texture.
+    TextureFormat format() const { return format_; }
+    FilterMode filterMode() const { return filterMode_; }
+    void set_filterMode(FilterMode m) { filterMode_ = m; }
+    TextureWrapMode wrapMode() const { return wrapMode_; }
+    void set_wrapMode(TextureWrapMode m) { wrapMode_ = m; }
+
+    // Components 0..1. Outside the texture the coordinates fold back in by
+    // wrapMode (clamp to the edge, repeat, mirror).
     Color GetPixel(int x, int y) const;
-    // Components are clamped to 0..1 and rounded to the nearest of 256 steps (NaN -> 0).
+    // Texture coordinates 0..1 (pixel centres at (i + 0.5) / width); Point
+    // filtering takes the nearest pixel, the others blend the four around.
+    Color GetPixelBilinear(float u, float v) const;
+    // Components are clamped to 0..1 and rounded to the nearest of 256 steps
+    // (NaN -> 0). Throws base::ArgumentOutOfRangeException outside the texture.
     void SetPixel(int x, int y, Color color);
+
+    // Every pixel, bottom row first; SetPixels takes exactly width * height
+    // colours (else base::ArgumentException, the texture left as it was).
+    std::vector<Color> GetPixels() const;
+    void SetPixels(std::span<const Color> colors);
+    // A block of blockWidth x blockHeight from (x, y), rows bottom first. The
+    // block must lie inside the texture to be read (else
+    // base::ArgumentException); a block written is clipped to the texture.
+    // `colors` must hold blockWidth * blockHeight entries.
+    std::vector<Color> GetPixels(int x, int y, int blockWidth, int blockHeight) const;
+    void SetPixels(int x, int y, int blockWidth, int blockHeight, std::span<const Color> colors);
+
+    // New size (and format), every pixel transparent black. Bad sizes throw
+    // base::ArgumentException and leave the texture as it was.
+    void Reinitialize(int width, int height);
+    void Reinitialize(int width, int height, TextureFormat format, bool mipChain);
 
     // Every pixel, bottom row first. SetPixels32 takes exactly width * height
     // colours (else base::ArgumentException, the texture left as it was).
@@ -73,14 +105,11 @@ public:
     // base::ArgumentException for any other length.
     void LoadRawTextureData(std::span<const uint8_t> rgba);
 
-    FilterMode filterMode() const { return filterMode_; }
-    void set_filterMode(FilterMode m) { filterMode_ = m; }
-    TextureWrapMode wrapMode() const { return wrapMode_; }
-    void set_wrapMode(TextureWrapMode m) { wrapMode_ = m; }
-
     std::vector<uint8_t> EncodeToPNG() const;
-    // Replaces size and pixels with the decoded image. False for data that is
-    // not a readable PNG (or too large); the texture is left as it was.
+    // Quality 1..100 (clamped); alpha is dropped.
+    std::vector<uint8_t> EncodeToJPG(int quality = 75) const;
+    // Replaces size and pixels with the decoded image (PNG or JPG). False for
+    // data that is neither readable (or too large); the texture is left as it was.
     bool LoadImage(std::span<const uint8_t> png);
 
 protected:
@@ -96,9 +125,12 @@ private:
     std::vector<uint8_t> pixels_;
     bool mipChain_ = true;
     int applyCount_ = 0;
-
+    TextureFormat format_ = TextureFormat::RGBA32;
     FilterMode filterMode_ = FilterMode::Bilinear;
     TextureWrapMode wrapMode_ = TextureWrapMode::Repeat;
+    // RGB24 keeps every alpha at 255.
+    void Opaque();
+    size_t WrappedOffset(int x, int y) const;
 };
 
 }  // namespace engine

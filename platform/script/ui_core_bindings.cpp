@@ -63,6 +63,7 @@ void BindWidgets() {
         .Property("pivot", &Sprite::pivot);
     Class<Image, Graphic>("Image")
         .Property("sprite", &Image::sprite, &Image::set_sprite)
+        .Property("overrideSprite", &Image::overrideSprite, &Image::set_overrideSprite)
         .Property("fillAmount", &Image::fillAmount, &Image::set_fillAmount)
         .Property("preserveAspect", &Image::preserveAspect, &Image::set_preserveAspect)
         .Method("SetNativeSize", &Image::SetNativeSize);

@@ -30,6 +30,19 @@ Sprite::Sprite(std::string path, std::vector<uint8_t> bytes, Texture2D* texture,
     if (texture && this->path().empty()) set_name(texture->name());
 }
 
+Sprite* Sprite::Create(Texture2D* texture, Rect rect, Vector2 pivot, float pixelsPerUnit) {
+    if (!(pixelsPerUnit > 0) || std::isinf(pixelsPerUnit))
+        throw base::ArgumentException("Could not create sprite: pixelsPerUnit must be above 0.");
+    Sprite* s = Create(texture, rect, pivot);
+    s->pixelsPerUnit_ = pixelsPerUnit;
+    return s;
+}
+
+Bounds Sprite::bounds() const {
+    const Vector3 size{rect_.width / pixelsPerUnit_, rect_.height / pixelsPerUnit_, 0};
+    return Bounds({(0.5f - pivot_.x) * size.x, (0.5f - pivot_.y) * size.y, 0}, size);
+}
+
 Sprite* Sprite::Create(Texture2D* texture, Rect rect, Vector2 pivot) {
     if (!texture || !texture->IsAlive()) throw base::ArgumentNullException("texture");
     if (!(rect.x >= 0 && rect.y >= 0 && rect.width >= 0 && rect.height >= 0 && rect.xMax() <= texture->width() &&
@@ -68,17 +81,22 @@ void Image::set_sprite(Sprite* s) {
     SetAllDirty();
 }
 
+void Image::set_overrideSprite(Sprite* s) {
+    overrideSprite_ = s;
+    SetAllDirty();
+}
+
 void Image::set_fillAmount(float v) {
     fillAmount_ = std::isnan(v) ? 0.0f : Mathf::Clamp01(v);
     SetVerticesDirty();
 }
 
-float Image::preferredWidth() const { return sprite_ ? sprite_->rect().width : 0; }
-float Image::preferredHeight() const { return sprite_ ? sprite_->rect().height : 0; }
+float Image::preferredWidth() const { return overrideSprite() ? overrideSprite()->rect().width : 0; }
+float Image::preferredHeight() const { return overrideSprite() ? overrideSprite()->rect().height : 0; }
 
 void Image::SetNativeSize() {
     RectTransform* rt = rectTransform();
-    if (!sprite_ || !rt) return;
+    if (!overrideSprite() || !rt) return;
     rt->set_anchorMax(rt->anchorMin());
     rt->set_sizeDelta({preferredWidth(), preferredHeight()});
 }

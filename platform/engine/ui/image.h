@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/bounds.h"
 #include "platform/engine/bundle_file.h"
 #include "platform/engine/texture2d.h"
 #include "platform/engine/ui/graphic.h"
@@ -23,6 +24,9 @@ public:
     // base::ArgumentNullException for a null texture; base::ArgumentException
     // when the rect does not lie inside the texture.
     static Sprite* Create(Texture2D* texture, Rect rect, Vector2 pivot = {0.5f, 0.5f});
+    // As above with the pixels that make one world unit (> 0, else
+    // base::ArgumentException).
+    static Sprite* Create(Texture2D* texture, Rect rect, Vector2 pivot, float pixelsPerUnit);
     // A sprite over a whole decoded PNG; null when the bytes are not one.
     static std::unique_ptr<Sprite> FromImage(std::string path, std::vector<uint8_t> bytes);
     // FromImage, kept in the process-wide list.
@@ -31,6 +35,10 @@ public:
     Texture2D* texture() const { return texture_.get(); }
     Rect rect() const { return rect_; }
     Vector2 pivot() const { return pivot_; }
+    float pixelsPerUnit() const { return pixelsPerUnit_; }
+    // In world units around the pivot: size = rect size / pixelsPerUnit, the
+    // centre offset from the pivot toward the rect's middle.
+    Bounds bounds() const;
 
 protected:
     void OnObjectDestroyed() override;
@@ -41,6 +49,7 @@ private:
     Rect rect_;
     Vector2 pivot_;
     bool ownsTexture_;
+    float pixelsPerUnit_ = 100;
 };
 
 namespace UI {
@@ -51,9 +60,10 @@ public:
 
     Sprite* sprite() const { return sprite_.get(); }
     void set_sprite(Sprite* s);
-    // Shown instead of `sprite` while set; `sprite` itself is kept.
+    // Shown instead of `sprite` while set (and alive); reading gives the
+    // sprite shown, so it falls back to `sprite`. Setting null clears it.
     Sprite* overrideSprite() const { return overrideSprite_ ? overrideSprite_.get() : sprite_.get(); }
-    void set_overrideSprite(Sprite* s) { overrideSprite_ = s; SetAllDirty(); }
+    void set_overrideSprite(Sprite* s);
     Type type() const { return type_; }
     void set_type(Type t) { type_ = t; SetVerticesDirty(); }
     // Kept in [0, 1].
@@ -61,7 +71,7 @@ public:
     void set_fillAmount(float v);
     bool preserveAspect() const { return preserveAspect_; }
     void set_preserveAspect(bool v) { preserveAspect_ = v; SetVerticesDirty(); }
-    // The sprite's pixel size, (0, 0) without a sprite.
+    // The shown sprite's pixel size, (0, 0) without a sprite.
     float preferredWidth() const;
     float preferredHeight() const;
     // Sizes the rect to the sprite; nothing without one.

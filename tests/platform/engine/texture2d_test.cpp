@@ -4,12 +4,19 @@
 #include <zlib.h>
 
 #include <climits>
+#include <cmath>
+#include <vector>
 #include <string>
 
 #include "platform/base/errors.h"
+#include "platform/engine/player.h"
 
 using engine::Color;
 using engine::Texture2D;
+using engine::Color32;
+using engine::FilterMode;
+using engine::TextureFormat;
+using engine::TextureWrapMode;
 
 TEST(Texture2D, PngRoundTripKeepsPixelsAndRows) {
     Texture2D* t = Texture2D::Create(3, 2);
@@ -30,7 +37,7 @@ TEST(Texture2D, PngRoundTripKeepsPixelsAndRows) {
     Color c = u->GetPixel(2, 1);
     EXPECT_EQ(c.g, 128 / 255.0f);
     EXPECT_EQ(c.a, 64 / 255.0f);
-    EXPECT_THROW(u->GetPixel(3, 0), base::ArgumentOutOfRangeException);
+    EXPECT_EQ(u->GetPixel(3, 0), u->GetPixel(0, 0));  // repeats by default
     EXPECT_THROW(u->SetPixel(0, -1, Color()), base::ArgumentOutOfRangeException);
     engine::DestroyImmediate(t);
     engine::DestroyImmediate(u);
@@ -134,3 +141,95 @@ TEST(Texture2D, DestroyedTextureRaisesInsteadOfTouchingFreedPixels) {
     EXPECT_THROW(t->EncodeToPNG(), base::NullReferenceException);
     EXPECT_THROW(t->LoadImage(png), base::NullReferenceException);
 }
+
+namespace {
+
+TEST(Texture2DAccess, WrapModesFoldReadsBackIn) {
+    engine::Player player;
+    Texture2D* t = Texture2D::Create(3, 1);
+    for (int x = 0; x < 3; ++x) t->SetPixel(x, 0, Color(x / 4.0f, 0, 0, 1));
+    struct Case {
+        TextureWrapMode mode;
+        int x;
+        int expected;
+    } cases[] = {
+        {TextureWrapMode::Clamp, -5, 0},  {TextureWrapMode::Clamp, 7, 2},    {TextureWrapMode::Repeat, 3, 0},
+        {TextureWrapMode::Repeat, -1, 2}, {TextureWrapMode::Mirror, 3, 2},   {TextureWrapMode::Mirror, 5, 0},
+        {TextureWrapMode::Mirror, -1, 0}, {TextureWrapMode::Repeat, INT32_MIN, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.mode)) + " at " + std::to_string(c.x));
+        t->set_wrapMode(c.mode);
+        EXPECT_EQ(t->GetPixel(c.x, 0), t->GetPixel(c.expected, 0));
+    }
+}
+
+TEST(Texture2DAccess, BilinearBlendsNeighboursAndPointTakesTheNearest) {
+    engine::Player player;
+    Texture2D* t = Texture2D::Create(2, 1);
+    t->SetPixel(0, 0, Color(0, 0, 0, 1));
+    t->SetPixel(1, 0, Color(1, 1, 1, 1));
+    t->set_wrapMode(TextureWrapMode::Clamp);
+    EXPECT_NEAR(t->GetPixelBilinear(0.5f, 0.5f).r, 0.5f, 1e-6);
+    EXPECT_NEAR(t->GetPixelBilinear(0.25f, 0.5f).r, 0, 1e-6);   // a pixel centre
+    EXPECT_NEAR(t->GetPixelBilinear(-3.0f, 0.5f).r, 0, 1e-6);   // clamped
+    EXPECT_NEAR(t->GetPixelBilinear(1e30f, 0.5f).r, 1, 1e-6);   // far out: the edge, not a blown-up weight
+    EXPECT_NEAR(t->GetPixelBilinear(INFINITY, NAN).r, 1, 1e-6);
+    t->set_filterMode(FilterMode::Point);
+    EXPECT_EQ(t->GetPixelBilinear(0.6f, 0.5f).r, 1);
+    EXPECT_EQ(t->GetPixelBilinear(NAN, NAN).r, 0);
+}
+
+TEST(Texture2DAccess, BlocksAreClippedOnWriteAndFormatsKeepTheirAlpha) {
+    engine::Player player;
+    Texture2D* t = Texture2D::Create(3, 3);
+    std::vector<Color> block(4, Color(1, 0, 0, 0.5f));
+    t->SetPixels(2, 2, 2, 2, block);  // only (2, 2) lands
+    EXPECT_EQ(t->GetPixel(2, 2), Color32(255, 0, 0, 128).ToColor());
+    EXPECT_EQ(t->GetPixel(1, 2), Color(0, 0, 0, 0));
+    EXPECT_THROW(t->SetPixels(0, 0, 2, 2, std::vector<Color>(3)), base::ArgumentException);
+    EXPECT_THROW(t->GetPixels(2, 2, 2, 2), base::ArgumentException);
+    EXPECT_EQ(t->GetPixels(2, 2, 1, 1)[0], t->GetPixel(2, 2));
+    EXPECT_NO_THROW(t->SetPixels(INT32_MAX, INT32_MIN, 1, 1, std::vector<Color>(1)));
+
+    t->Reinitialize(2, 1, TextureFormat::RGB24, false);
+    EXPECT_EQ(t->width(), 2);
+    EXPECT_EQ(t->GetPixel(0, 0), Color(0, 0, 0, 1));
+    t->SetPixel(1, 0, Color(1, 1, 1, 0));
+    EXPECT_EQ(t->GetPixel(1, 0).a, 1);
+    EXPECT_THROW(t->Reinitialize(0, 5), base::ArgumentException);
+    EXPECT_EQ(t->width(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Texture2DJpeg, RoundTripsCloseAndRefusesDamage) {
+    engine::Player player;
+    Texture2D* t = Texture2D::Create(16, 8);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 16; ++x) t->SetPixel(x, y, y < 4 ? Color(1, 0, 0, 1) : Color(0, 0, 1, 1));
+    const std::vector<uint8_t> jpg = t->EncodeToJPG(95);
+    ASSERT_GT(jpg.size(), 3u);
+    Texture2D* u = Texture2D::Create(1, 1);
+    ASSERT_TRUE(u->LoadImage(jpg));
+    EXPECT_EQ(u->width(), 16);
+    EXPECT_EQ(u->height(), 8);
+    // Row 0 stays the bottom row.
+    EXPECT_NEAR(u->GetPixel(3, 0).r, 1, 0.1);
+    EXPECT_NEAR(u->GetPixel(3, 7).b, 1, 0.1);
+
+    for (size_t cut : {size_t{3}, jpg.size() / 3}) {
+        SCOPED_TRACE(cut);
+        std::vector<uint8_t> damaged(jpg.begin(), jpg.begin() + static_cast<std::ptrdiff_t>(cut));
+        Texture2D* v = Texture2D::Create(2, 2);
+        const bool ok = v->LoadImage(damaged);
+        // A truncated stream may still decode (libjpeg pads it); it never crashes.
+        if (!ok) {
+            EXPECT_EQ(v->width(), 2);
+        }
+    }
+}
+
+}  // namespace

@@ -69,6 +69,7 @@ function Game.OnInitOK()
     local canvasGo = GameObject.Find("Canvas")
     local canvas = canvasGo:GetComponent("Canvas")
     local cam = Camera.main
+    expect("the canvas keeps its other members", canvas.scaleFactor == 1 and canvas.isRootCanvas)
     local centre = canvas:WorldToCanvas(canvasGo.transform, cam:ViewportToWorldPoint(Vector3(0.5, 0.5, 10)))
     expect("centre", centre.x == 0 and centre.y == 0)
     local corner = canvas:WorldToCanvas(canvasGo.transform, cam:ViewportToWorldPoint(Vector3(1, 1, 10)))

@@ -183,7 +183,9 @@ void FoldableMenu::OnButtonClick(int i) {
         for (int k = 0; k < static_cast<int>(parentArr_.size()); ++k) {
             if (k == i) continue;
             ParentMenu* other = Parent(k);
-            other->set_isCanClick(true);
+            // A parent still folding is left to finish: made clickable or
+            // closed again now, it would fold twice and shift the menu.
+            if (!other->isCanClick()) continue;
             if (other->isOpening()) {
                 StartRoutine(MenuUp(k));
                 other->OnButtonClick();

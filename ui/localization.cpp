@@ -345,7 +345,13 @@ void LocalizeText::Start() {
     if (UIKey.empty()) return;
     Text* label = gameObject()->GetComponent<Text>();
     if (!label) return;
-    if (std::optional<std::string> t = FirstResult("DictManager", "ParseText", UIKey)) label->set_text(*t);
+    // Only an answer with a result sets the label; a function that returns nothing leaves it.
+    std::optional<std::vector<script::Value>> r =
+        AppFramework::Util::CallMethod("DictManager", "ParseText", {script::Value(UIKey)});
+    if (!r || r->empty()) return;
+    if (r->front().IsNil())
+        throw base::NullReferenceException("DictManager.ParseText gave no text for \"" + UIKey + "\"");
+    label->set_text(r->front().ToString());
 }
 
 void RegisterLocalizationClasses() {

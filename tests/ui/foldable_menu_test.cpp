@@ -164,6 +164,47 @@ TEST(FoldableMenuTest, ClickingAnotherParentClosesTheOpenOneAndOpensIt) {
     EXPECT_TRUE(f.Parent(1)->isCanClick());
 }
 
+TEST(FoldableMenuTest, ClicksWhileBothParentsFoldChangeNothing) {
+    // Presses after the one on parent 2 (index 1) that closes parent 1 and
+    // opens parent 2, each with the frames run before it.
+    struct Press {
+        int frames;
+        int parent;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Press> presses;
+    };
+    const Case cases[] = {
+        {"parent 2 again at once", {{0, 1}}},
+        {"parent 2 again a frame later", {{1, 1}}},
+        {"the closing parent, then parent 2 again", {{0, 0}, {0, 1}}},
+        {"parent 2 again after a frame, twice", {{1, 1}, {0, 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MenuFixture f("3,2");
+        f.Init();
+        f.Frames(3);
+        f.Calls();
+        f.Press(f.menu->parentArr()[1]->gameObject());
+        for (const Press& p : c.presses) {
+            f.Frames(p.frames);
+            f.Press(f.menu->parentArr()[static_cast<size_t>(p.parent)]->gameObject());
+        }
+        EXPECT_EQ(f.Calls(), "parent:1");
+        f.Frames(6);
+        EXPECT_FALSE(f.Parent(0)->isOpening());
+        EXPECT_EQ(f.ChildYs(0), (std::vector<float>{0, 0, 0}));
+        EXPECT_TRUE(f.Parent(1)->isOpening());
+        EXPECT_EQ(f.ChildYs(1), (std::vector<float>{0, -kChildH}));
+        EXPECT_FLOAT_EQ(f.Height(), 2 * kParentH + 2 * kChildH);
+        EXPECT_FLOAT_EQ(f.ParentY(1), kParentY - kParentH);
+        EXPECT_TRUE(f.Parent(0)->isCanClick());
+        EXPECT_TRUE(f.Parent(1)->isCanClick());
+    }
+}
+
 TEST(FoldableMenuTest, AChildClickReportsOneBasedNumbers) {
     MenuFixture f("3,2");
     f.Init();

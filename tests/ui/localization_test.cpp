@@ -248,6 +248,26 @@ TEST_F(LocalizationTest, ScriptsAnswerLookupsAndRaiseTheBroadcast) {
     EXPECT_EQ(t->text(), "<k>");
 }
 
+TEST_F(LocalizationTest, LocalizeTextKeepsItsLabelWhenTheDictionaryGivesNoResult) {
+    RegisterScreensBBindings();
+    StartLua(R"(
+        DictManager = {ParseText = function(k) if k == "silent" then return end return "dict " .. k end}
+    )");
+    struct Case {
+        const char* key;
+        const char* text;
+    };
+    const Case cases[] = {{"silent", "old"}, {"tip", "dict tip"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        GameObject* go = Labelled("L", "old");
+        auto* loc = go->AddComponent<LocalizeText>();
+        loc->UIKey = c.key;
+        EXPECT_NO_THROW(loc->Start());
+        EXPECT_EQ(go->GetComponent<Text>()->text(), c.text);
+    }
+}
+
 TEST_F(LocalizationTest, LanguageFilesSetTheDictionaryAndThePreference) {
     std::map<std::string, std::vector<uint8_t>> sources = {
         {"Localization", Bytes("en\n\nzh-Hans\n")},

@@ -19,6 +19,7 @@
 #include "platform/engine/ui/scroll_rect.h"
 #include "platform/script/runtime.h"
 #include "platform/script/ui_core_bindings.h"
+#include "tests/platform/engine/ui_test_support.h"
 #include "ui/bind.h"
 
 namespace {
@@ -407,6 +408,36 @@ TEST(UITurnPageTest, MissingPartsAreLeftOut) {
     f.Frames(1);
     EXPECT_NEAR((front->transform()->position() - Vector3{3, 4, 0}).magnitude(), 0, 1e-5);
     EXPECT_TRUE(f.errors.empty());
+}
+
+}  // namespace
+
+// ---- through the event system ----
+
+namespace {
+
+TEST(PageViewTest, APointerDragOnTheViewEndsOnTheNextPage) {
+    enginetest::UiFixture ui;
+    RegisterScreensAClasses();
+    // A 300-wide view over three pages, centred on screen point (540, 960).
+    auto* view = ui.Add(ui.root(), "View", {540, 960}, {300, 200});
+    auto* content = Fixture::Rect("Content", view->transform(), {900, 200});
+    for (int i = 0; i < 3; ++i) Fixture::Rect("Page" + std::to_string(i), content, {300, 200});
+    auto* scroll = view->gameObject()->AddComponent<ScrollRect>();
+    scroll->set_content(content);
+    scroll->set_vertical(false);
+    scroll->set_horizontal(true);
+    auto* pages = view->gameObject()->AddComponent<PageView>();
+    std::vector<int> changes;
+    pages->OnPageChanged = [&changes](int p) { changes.push_back(p); };
+    ui.Frame();
+    // Content moving left is a forward drag.
+    ui.Press({600, 960});
+    for (float x : {580.0f, 550.0f, 520.0f}) ui.Move({x, 960});
+    ui.Release({520, 960});
+    EXPECT_EQ(changes, (std::vector<int>{1}));
+    ui.Frame(20);
+    EXPECT_NEAR(scroll->horizontalNormalizedPosition(), 0.5f, 1e-4);
 }
 
 }  // namespace

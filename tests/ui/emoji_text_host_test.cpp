@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -35,7 +36,10 @@ using ET = EmojiText::EmojiText;
 
 const char* kImageTemplate = R"({"name": "Image", "components": [
   {"type": "engine.RectTransform"}, {"type": "engine.UI.Image"}]})";
+const char* kButtonTemplate = R"({"name": "Button", "components": [
+  {"type": "engine.RectTransform"}, {"type": "engine.UI.Image"}, {"type": "engine.UI.Button"}]})";
 const char* kImagePath = "assets/_resource/textures/emoji/prefab/image.prefab";
+const char* kButtonPath = "assets/_resource/textures/emoji/prefab/button.prefab";
 const char* kIconPath = "assets/_resource/textures/emoji/currency/5.png";
 
 class EmojiTextHostTest : public ::testing::Test {
@@ -48,12 +52,14 @@ protected:
         std::filesystem::create_directories(root_ / "persist");
         engine::BundleWriter w;
         w.Add(kImagePath, engine::AssetType::Prefab, std::vector<uint8_t>(kImageTemplate, kImageTemplate + strlen(kImageTemplate)));
+        w.Add(kButtonPath, engine::AssetType::Prefab,
+              std::vector<uint8_t>(kButtonTemplate, kButtonTemplate + strlen(kButtonTemplate)));
         engine::Texture2D* tex = engine::Texture2D::Create(4, 4);
         w.Add(kIconPath, engine::AssetType::Sprite, tex->EncodeToPNG());
         engine::DestroyImmediate(tex);
         w.Save((bundles / "emoji.ab").string());
         base::file::WriteAllText((bundles / "_build").string(),
-                                 std::string("emoji.ab\n ") + kImagePath + "\n " + kIconPath + "\n\n");
+                                 std::string("emoji.ab\n ") + kImagePath + "\n " + kButtonPath + "\n " + kIconPath + "\n\n");
 
         engine::PlayerConfig config;
         config.application.streamingAssetsPath = (root_ / "streaming").string();
@@ -145,4 +151,27 @@ TEST_F(EmojiTextHostTest, AMalformedTagRaisesInTheScript) {
     EXPECT_FALSE(r[0].AsBool());
     EXPECT_NE(r[1].AsString().find("Input string was not in a correct format."), std::string::npos) << r[1].AsString();
     EXPECT_EQ(label_->text(), "ok");
+}
+
+// The button overlay takes the pointer over its placeholder: the text's rect
+// is 400 x 100 around the screen's middle (lower-left 340, 910), "x" is 10
+// wide, the 40 x 20 box stands on the baseline at 84 and is lowered by 2.
+TEST_F(EmojiTextHostTest, AScriptClicksAButtonOverlay) {
+    rt_->DoString(R"(
+        GameObject.New('EventSystem'):AddComponent('engine.UI.EventSystem')
+        label.text = 'x<t=3,7>')");
+    for (int i = 0; i < 30 && !(label_->shownButtons() && !label_->shownButtons()->empty() &&
+                                label_->shownButtons()->front()->Button);
+         ++i)
+        Frame();
+    ASSERT_TRUE(label_->shownButtons());
+    ASSERT_EQ(label_->shownButtons()->size(), 1u);
+    const auto& button = label_->shownButtons()->front();
+    ASSERT_TRUE(button->RectTrans);
+    EXPECT_EQ(button->RectTrans->anchoredPosition(), (engine::Vector2{10, 82}));
+    EXPECT_EQ(button->RectTrans->sizeDelta(), (engine::Vector2{40, 20}));
+    logs_.clear();
+    rt_->DoString("TestInput.PointerDown(-1, Vector2(370, 1000)) TestInput.PointerUp(-1, Vector2(370, 1000))");
+    Frame(2);
+    EXPECT_EQ(std::count(logs_.begin(), logs_.end(), "OnClick:7"), 1) << ::testing::PrintToString(logs_);
 }

@@ -6,6 +6,7 @@
 
 #include "platform/engine/class_registry.h"
 #include "platform/engine/material.h"
+#include "platform/engine/physics/primitive.h"
 #include "platform/engine/renderer.h"
 #include "platform/engine/time.h"
 #include "platform/engine/transform.h"
@@ -240,10 +241,7 @@ void CamTest::Awake() {
 namespace scene {
 
 engine::GameObject* MakeCubePrimitive() {
-    engine::GameObject* go = engine::GameObject::Create("Cube");
-    auto* r = go->AddComponent<engine::Renderer>();
-    r->set_material(engine::Material::Create(engine::Shader::Register("Standard")));
-    return go;
+    return engine::CreatePrimitive(engine::PrimitiveType::Cube);
 }
 
 void SetRendererColor(engine::GameObject* go, engine::Color c) {

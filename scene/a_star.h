@@ -76,7 +76,7 @@ class Cube : public engine::GameBehaviour {
 public:
     std::function<void(int, int)> FindPath;
     // A press and release on this object's collider through the main camera.
-    void OnMouseUpAsButton();
+    void OnMouseUpAsButton() override;
 };
 
 // The board, the search on a click and the walk of the marker colour.
@@ -127,8 +127,8 @@ public:
 };
 
 namespace scene {
-// Makes a cube scene object at the world origin: a renderer with its own
-// material (and, once the engine has primitives, their unit box collider).
+// Makes a cube primitive at the world origin (mesh renderer, unit box
+// collider); its colour changes go to the renderer's own material instance.
 engine::GameObject* MakeCubePrimitive();
 // Colour of an object's renderer material; nothing without one.
 void SetRendererColor(engine::GameObject* go, engine::Color c);

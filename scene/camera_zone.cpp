@@ -38,7 +38,9 @@ bool CameraZone::Check() {
     engine::Transform* cam = camera->transform();
     Vector3 l = t->InverseTransformVector(cam->position() - t->position());
     const float hx = std::max(Zone.x - dist, 0.0f) / 2, hy = Zone.y / 2, hz = Zone.z / 2;
-    const Vector3 clamped{std::clamp(l.x, -hx, hx), std::clamp(l.y, -hy, hy), std::clamp(l.z, -hz, hz)};
+    // The engine's clamp: a negative Zone axis (lower bound above the upper) stays defined.
+    using engine::Mathf::Clamp;
+    const Vector3 clamped{Clamp(l.x, -hx, hx), Clamp(l.y, -hy, hy), Clamp(l.z, -hz, hz)};
     if (clamped.x != l.x || clamped.y != l.y || clamped.z != l.z)
         cam->set_position(t->position() + t->TransformVector(clamped));
     return true;

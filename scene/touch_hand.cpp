@@ -1,34 +1,14 @@
 #include "scene/touch_hand.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "platform/engine/input.h"
+#include "platform/engine/math.h"
 #include "platform/engine/physics/physics.h"
 #include "platform/engine/player.h"
 #include "platform/engine/transform.h"
 
 using engine::Vector3;
-
-namespace {
-// A critically damped spring towards `target` over `smoothTime` seconds.
-float SmoothDamp(float current, float target, float& velocity, float smoothTime, float dt) {
-    smoothTime = std::max(0.0001f, smoothTime);
-    if (!(dt > 0)) return current;
-    const float omega = 2 / smoothTime, x = omega * dt;
-    const float decay = 1 / (1 + x + 0.48f * x * x + 0.235f * x * x * x);
-    const float change = current - target;
-    const float temp = (velocity + omega * change) * dt;
-    velocity = (velocity - omega * temp) * decay;
-    float out = target + (change + temp) * decay;
-    // No overshoot past the target.
-    if ((target - current > 0) == (out > target)) {
-        out = target;
-        velocity = (out - target) / dt;
-    }
-    return out;
-}
-}  // namespace
 
 void TouchHand::SetTouchActive(TouchMode off) {
     touchMode = off;
@@ -57,9 +37,9 @@ void TouchHand::Update() {
         const Vector3 n = Vector3::Cross(h3.point - h1.point, h3.point - h2.point).normalized();
         const float dt = static_cast<float>(engine::Player::Current().time().deltaTime);
         // One velocity for the three axes, in the order x, y, z.
-        handNormal.x = SmoothDamp(handNormal.x, n.x, refFactor, smoothTime, dt);
-        handNormal.y = SmoothDamp(handNormal.y, n.y, refFactor, smoothTime, dt);
-        handNormal.z = SmoothDamp(handNormal.z, n.z, refFactor, smoothTime, dt);
+        handNormal.x = engine::Mathf::SmoothDamp(handNormal.x, n.x, refFactor, smoothTime, inf, dt);
+        handNormal.y = engine::Mathf::SmoothDamp(handNormal.y, n.y, refFactor, smoothTime, inf, dt);
+        handNormal.z = engine::Mathf::SmoothDamp(handNormal.z, n.z, refFactor, smoothTime, inf, dt);
         t->set_position(h1.point);
         // A zero normal has no direction to face: the rotation stays.
         if (handNormal.sqrMagnitude() > 1e-12f) t->LookAt(h1.point + handNormal, Vector3::up());

@@ -8,7 +8,9 @@
 #include <utility>
 #include <vector>
 
+#include "platform/engine/camera.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/input.h"
 #include "platform/engine/player.h"
 #include "platform/engine/renderer.h"
 #include "platform/engine/transform.h"
@@ -159,6 +161,22 @@ TEST_F(DoPlayerTest, ClicksTruncateTheCubesPlaceTowardZero) {
         cube->OnMouseUpAsButton();
     }
     EXPECT_EQ(calls, (Cells{{3, 2}, {0, 1}}));
+}
+
+// The board's cubes are primitives: a tap through the main camera reaches
+// the cube's handler and asks for a path to its cell.
+TEST_F(DoPlayerTest, ATapOnABoardCubeThroughTheMainCameraFindsAPath) {
+    auto* camGo = engine::GameObject::Create("Camera");
+    camGo->set_tag("MainCamera");
+    auto* cam = camGo->AddComponent<engine::Camera>();
+    camGo->transform()->set_position({3, 0, -10});
+    const engine::Vector2 at = engine::Vector2(cam->WorldToScreenPoint({3, 0, 0}));
+    engine::InputInjector::PointerDown(-1, at);
+    engine::InputInjector::PointerUp(-1, at);
+    player.Frame(0.1);
+    player.Frame(0.1);
+    ASSERT_TRUE(player_->mPathPosList.has_value());
+    EXPECT_EQ(CellsOf(*player_->mPathPosList), (Cells{{3, 0}, {2, 0}, {1, 0}, {0, 0}}));
 }
 
 TEST_F(DoPlayerTest, TargetsOffTheGridAreIgnored) {

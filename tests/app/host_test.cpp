@@ -335,3 +335,42 @@ function Game.OnApplicationFocus() end
     HostRun r = Host("--app " + Quote(pkg.string()) + " --fast --frames 100000");
     EXPECT_EQ(r.code, 0) << r.err;
 }
+
+// A panel made by the panel manager from a real bundle: the load answers with
+// a prefab asset, and the panel is its copy under the pop-up root.
+TEST_F(HostTest, PanelManagerMakesAPanelFromABundle) {
+    fs::path project = dir / "project";
+    fs::copy(kDemo, project, fs::copy_options::recursive);
+    WriteFile(project / "assets/UI/ShopPanel.bundle",
+              R"({"name": "ShopPanel", "components": [{"type": "engine.RectTransform"}]})");
+    WriteFile(project / "bundles.json", R"({"bundles": [
+        {"name": "main.ab", "assets": ["Assets/_Resource/Config/BuildConfig.txt",
+                                       "Assets/_Resource/Prefabs/Hello.prefab",
+                                       "Assets/_Resource/Panel/UpdateConfirmPanel.prefab"]},
+        {"name": "shop.ab", "assets": [{"path": "Assets/UI/ShopPanel.bundle", "type": "prefab"}]}]})");
+    WriteFile(project / "lua/Logic/Game.lua", R"(Game = {}
+function Game.OnInitOK()
+    local pop = GameObject.New('PopRoot')
+    pop.tag = 'PopRoot'
+    local pm = GameObject.New('Panels'):AddComponent('AppFramework.PanelManager')
+    local made = nil
+    pm:CreatePanel('Assets/UI/ShopPanel', 2, function(p) made = p end)
+    local frames = 0
+    UpdateBeat:Add(function()
+        frames = frames + 1
+        if made ~= nil then
+            local ok = made.name == 'ShopPanel' and made.transform.parent.name == 'PopRoot'
+                and made:GetComponent('AppFramework.LuaBehaviour') ~= nil
+            Application.Quit(ok and 0 or 4)
+        elseif frames == 300 then
+            Application.Quit(5)
+        end
+    end)
+end
+function Game.OnApplicationQuit() end
+function Game.OnApplicationFocus() end
+)");
+    fs::path pkg = Pack(project, "package");
+    HostRun r = Host("--app " + Quote(pkg.string()) + " --fast --frames 100000");
+    EXPECT_EQ(r.code, 0) << r.err;
+}

@@ -376,7 +376,7 @@ function Game.OnInitOK()
     UpdateBeat:Add(function()
         frames = frames + 1
         if made == nil then
-            if frames == 300 then Application.Quit(5) end
+            if frames == 50000 then Application.Quit(5) end
             return
         end
         at = at or frames

@@ -1,10 +1,12 @@
 #include "ui/panel_manager.h"
 
 #include "core/app_const.h"
+#include "platform/engine/bundle_file.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/instantiate.h"
 #include "platform/engine/layer_mask.h"
 #include "platform/engine/log.h"
+#include "platform/engine/scene.h"
 #include "resources/resource_manager.h"
 #include "ui/lua_behaviour.h"
 
@@ -75,9 +77,17 @@ void PanelManager::MakePanel(const std::string& name, const std::string& assetNa
                              const script::ScriptFunction& func,
                              const std::vector<engine::Ref<engine::Object>>& objs) {
     if (objs.empty()) return;
-    auto* prefab = dynamic_cast<engine::GameObject*>(objs[0].get());
-    if (!prefab) return;
-    auto* go = dynamic_cast<engine::GameObject*>(engine::Instantiate(prefab));
+    // Bundles answer with prefab assets; a live template object also serves.
+    engine::Object* prefab = objs[0].get();
+    auto* asset = dynamic_cast<engine::Asset*>(prefab);
+    if (!dynamic_cast<engine::GameObject*>(prefab) && !(asset && asset->type() == engine::AssetType::Prefab)) return;
+    engine::GameObject* go = nullptr;
+    try {
+        go = dynamic_cast<engine::GameObject*>(engine::Instantiate(prefab));
+    } catch (const engine::SceneLoadException& e) {
+        engine::Debug::LogError(std::string("CreatePanel: ") + e.what());
+        return;
+    }
     if (!go) return;
     go->set_name(assetName);
     go->set_layer(engine::LayerMask::NameToLayer("UI"));

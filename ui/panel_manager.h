@@ -4,7 +4,9 @@
 //
 // CreatePanel asks the resource manager for the panel's bundle and makes the
 // panel when the load calls back; a load that fails (one empty element) or
-// a manager destroyed before the answer makes nothing. The parents are found
+// a manager destroyed before the answer makes nothing. The template is a
+// prefab asset (as bundles load) or a scene object; a damaged prefab logs an
+// error and makes nothing. The parents are found
 // by tag ("NormalRoot", "FixedRoot", "PopRoot") or as the children
 // "GuideRoot" and "ForeMostRoot" of the pop-up root's parent, and cached
 // while their objects live; a missing root reads as null.

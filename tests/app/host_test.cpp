@@ -335,3 +335,74 @@ function Game.OnApplicationFocus() end
     HostRun r = Host("--app " + Quote(pkg.string()) + " --fast --frames 100000");
     EXPECT_EQ(r.code, 0) << r.err;
 }
+
+// A panel made by the panel manager from a real bundle: the load answers with
+// a prefab asset, and the panel is its copy under the pop-up root. The script
+// then clicks the panel's button, types into its name field and asks
+// Util.IsOverUI, as a game would.
+TEST_F(HostTest, PanelManagerMakesAPanelFromABundle) {
+    fs::path project = dir / "project";
+    fs::copy(kDemo, project, fs::copy_options::recursive);
+    WriteFile(project / "assets/UI/ShopPanel.bundle", R"({"name": "ShopPanel",
+        "components": [{"type": "engine.RectTransform"}],
+        "children": [
+          {"name": "Buy", "components": [{"type": "engine.RectTransform"}, {"type": "engine.UI.Image"},
+                                         {"type": "engine.UI.Button"}]},
+          {"name": "Name", "transform": {"localPosition": [0, 300, 0]},
+           "components": [{"type": "engine.RectTransform"}, {"type": "engine.UI.Image"},
+                          {"type": "engine.UI.InputField"}]}]})");
+    WriteFile(project / "bundles.json", R"({"bundles": [
+        {"name": "main.ab", "assets": ["Assets/_Resource/Config/BuildConfig.txt",
+                                       "Assets/_Resource/Prefabs/Hello.prefab",
+                                       "Assets/_Resource/Panel/UpdateConfirmPanel.prefab"]},
+        {"name": "shop.ab", "assets": [{"path": "Assets/UI/ShopPanel.bundle", "type": "prefab"}]}]})");
+    WriteFile(project / "lua/Logic/Game.lua", R"(Game = {}
+function Game.OnInitOK()
+    local canvas = GameObject.New('PanelCanvas')
+    canvas:AddComponent('engine.RectTransform')
+    canvas:AddComponent('engine.UI.Canvas')
+    GameObject.New('EventSystem'):AddComponent('engine.UI.EventSystem')
+    local pop = GameObject.New('PopRoot')
+    pop:AddComponent('engine.RectTransform')
+    pop.transform:SetParent(canvas.transform, false)
+    pop.tag = 'PopRoot'
+    local pm = GameObject.New('Panels'):AddComponent('AppFramework.PanelManager')
+    local made, bought, frames, at = nil, 0, 0, nil
+    pm:CreatePanel('Assets/UI/ShopPanel', 2, function(p)
+        made = p
+        p:GetComponent('AppFramework.LuaBehaviour'):AddClick(p.transform:Find('Buy').gameObject,
+            function() bought = bought + 1 end)
+    end)
+    UpdateBeat:Add(function()
+        frames = frames + 1
+        if made == nil then
+            if frames == 50000 then Application.Quit(5) end
+            return
+        end
+        at = at or frames
+        local step = frames - at
+        if step == 1 then
+            if made.name ~= 'ShopPanel' or made.transform.parent.name ~= 'PopRoot' then Application.Quit(4) end
+            TestInput.PointerDown(-1, Vector2(540, 960))
+            TestInput.PointerUp(-1, Vector2(540, 960))
+        elseif step == 3 then
+            TestInput.PointerDown(-1, Vector2(540, 1260))
+            TestInput.PointerUp(-1, Vector2(540, 1260))
+        elseif step == 5 then
+            TestInput.TypeText('Mimi')
+        elseif step == 7 then
+            local field = made.transform:Find('Name').gameObject:GetComponent('engine.UI.InputField')
+            if bought ~= 1 then Application.Quit(6)
+            elseif field.text ~= 'Mimi' then Application.Quit(7)
+            elseif not Util.IsOverUI(Vector3(540, 960, 0)) or Util.IsOverUI(Vector3(5, 5, 0)) then Application.Quit(8)
+            else Application.Quit(0) end
+        end
+    end)
+end
+function Game.OnApplicationQuit() end
+function Game.OnApplicationFocus() end
+)");
+    fs::path pkg = Pack(project, "package");
+    HostRun r = Host("--app " + Quote(pkg.string()) + " --fast --frames 100000");
+    EXPECT_EQ(r.code, 0) << r.err;
+}

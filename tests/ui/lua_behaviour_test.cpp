@@ -11,6 +11,7 @@
 #include "core/app_const.h"
 #include "core/bind.h"
 #include "platform/base/json.h"
+#include "platform/engine/bundle_file.h"
 #include "platform/engine/instantiate.h"
 #include "platform/engine/layer_mask.h"
 #include "platform/engine/log.h"
@@ -398,6 +399,38 @@ TEST(PanelManagerTest, NoPanelFromAFailedLoadOrForAManagerGoneBeforeTheAnswer) {
         engine::DestroyImmediate(f.manager->gameObject());
         done({engine::Ref<engine::Object>(f.prefab)});
         EXPECT_EQ(f.pop->transform()->childCount(), 0);
+    }
+}
+
+TEST(PanelManagerTest, APrefabAssetFromABundleMakesThePanel) {
+    struct Case {
+        const char* name;
+        engine::AssetType type;
+        std::string json;
+        bool made;
+        bool error;
+    };
+    const Case cases[] = {
+        {"prefab", engine::AssetType::Prefab,
+         R"({"name": "ShopPanel", "components": [{"type": "engine.RectTransform"}]})", true, false},
+        {"damaged prefab", engine::AssetType::Prefab, "{\"name\": ", false, true},
+        {"texture", engine::AssetType::Texture, "{}", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PanelManagerFixture f;
+        engine::Asset asset("Assets/_Resource/UI/ShopPanel.prefab", c.type,
+                            std::vector<uint8_t>(c.json.begin(), c.json.end()));
+        f.manager->answer = {engine::Ref<engine::Object>(&asset)};
+        f.manager->CreatePanel("UI/ShopPanel", 2, f.Eval("return function(p) calls[#calls + 1] = p.name end").AsFunction());
+        engine::Transform* made = f.pop->transform()->Find("ShopPanel");
+        EXPECT_EQ(made != nullptr, c.made);
+        EXPECT_EQ(f.Calls(), c.made ? "ShopPanel" : "");
+        EXPECT_EQ(f.errors.empty(), !c.error);
+        if (!made) continue;
+        EXPECT_NE(made->gameObject()->GetComponent<LuaBehaviour>(), nullptr);
+        ASSERT_EQ(f.warnings.size(), 1u);
+        EXPECT_EQ(f.warnings[0], "CreatePanel::>> UI/ShopPanel " + asset.ToString());
     }
 }
 

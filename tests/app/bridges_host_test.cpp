@@ -78,21 +78,17 @@ function Game.OnApplicationFocus() end
 )";
 
 TEST(BridgesHostTest, AScriptWatchesAVideoAndBuysThroughThePackagesSdkFiles) {
-    const fs::path dir = ScratchFolder("qorv_bridges_host");
-    const fs::path pkg = PackDemoWith(dir, kSceneObjects, {{"data/sdk/ads.json", kAds}, {"data/sdk/billing.json", kBilling}, {"lua/Logic/Game.lua", kGame}});
-    ASSERT_FALSE(pkg.empty());
-    const HostExit r = RunHost(dir, pkg, "--frames 2000");
-    const std::string& err = r.err;
-    ASSERT_TRUE(r.exited) << err;
-    EXPECT_EQ(r.code, 0) << err;
-    for (const char* line : {"bridges: ok", "OpenIAPMananger OnEnable", "OpenIAPMananger Start", "Billing supported",
+    const std::string err =
+        RunScriptedDemo("qorv_bridges_host", kSceneObjects,
+                        {{"data/sdk/ads.json", kAds}, {"data/sdk/billing.json", kBilling}, {"lua/Logic/Game.lua", kGame}},
+                        "bridges: ok", 2000);
+    for (const char* line : {"OpenIAPMananger OnEnable", "OpenIAPMananger Start", "Billing supported",
                              "Query inventory succeeded: ", "购买成功，orderId：GPA.0000-1", "购买失败，请重新购买",
                              "购买失败，无此商品"}) {
         SCOPED_TRACE(line);
         EXPECT_NE(err.find(line), std::string::npos) << err;
     }
     EXPECT_EQ(err.find("RECEIPT-must-not-be-logged"), std::string::npos) << err;
-    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -94,4 +94,22 @@ inline HostExit RunHost(const fs::path& dir, const fs::path& pkg, const std::str
     return r;
 }
 
+// Packs the demo with `sceneObjects` and `files` in a fresh scratch folder,
+// runs it for at most `frames` frames and expects a clean exit whose stderr
+// holds `okLine` (the script's own verdict). Returns that stderr for further
+// checks; the folder is removed.
+inline std::string RunScriptedDemo(const std::string& folder, const std::string& sceneObjects,
+                                   const std::map<std::string, std::string>& files, const std::string& okLine,
+                                   int frames = 100000) {
+    const fs::path dir = ScratchFolder(folder);
+    const fs::path pkg = PackDemoWith(dir, sceneObjects, files);
+    if (pkg.empty()) return {};
+    const HostExit r = RunHost(dir, pkg, "--frames " + std::to_string(frames));
+    EXPECT_TRUE(r.exited) << r.err;
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.err.find(okLine), std::string::npos) << r.err;
+    fs::remove_all(dir);
+    return r.err;
+}
+
 }  // namespace host_support

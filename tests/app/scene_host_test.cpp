@@ -76,15 +76,7 @@ function Game.OnApplicationFocus() end
 )";
 
 TEST(SceneHostTest, ScriptRaycastsAndDrivesTheSceneBehaviours) {
-    const fs::path dir = ScratchFolder("qorv_scene_host");
-    const fs::path pkg = PackDemoWith(dir, kSceneObjects, {{"lua/Logic/Game.lua", kGame}});
-    ASSERT_FALSE(pkg.empty());
-    const HostExit r = RunHost(dir, pkg, "--frames 100000");
-    const std::string& err = r.err;
-    ASSERT_TRUE(r.exited) << err;
-    EXPECT_EQ(r.code, 0) << err;
-    EXPECT_NE(err.find("scene: ok"), std::string::npos) << err;
-    fs::remove_all(dir);
+    RunScriptedDemo("qorv_scene_host", kSceneObjects, {{"lua/Logic/Game.lua", kGame}}, "scene: ok");
 }
 
 }  // namespace

@@ -130,17 +130,9 @@ function Game.OnApplicationFocus() end
 )";
 
 TEST(ScreensHostTest, ScriptPagesGreysAndLocalises) {
-    const fs::path dir = ScratchFolder("qorv_screens_host");
-    const fs::path pkg = PackDemoWith(dir, kSceneObjects, {{"lua/Logic/Game.lua", kGame}});
-    ASSERT_FALSE(pkg.empty());
-    const HostExit r = RunHost(dir, pkg, "--frames 100000");
-    const std::string& err = r.err;
-    ASSERT_TRUE(r.exited) << err;
-    EXPECT_EQ(r.code, 0) << err;
-    EXPECT_NE(err.find("screens: ok"), std::string::npos) << err;
+    const std::string err = RunScriptedDemo("qorv_screens_host", kSceneObjects, {{"lua/Logic/Game.lua", kGame}}, "screens: ok");
     EXPECT_NE(err.find("页码不存在"), std::string::npos) << err;
     EXPECT_NE(err.find("t ========>KeyString hello  tBonjour  name Label"), std::string::npos) << err;
-    fs::remove_all(dir);
 }
 
 }  // namespace

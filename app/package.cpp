@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/base/file.h"
+#include "platform/base/zip_handles.h"
 
 namespace fs = std::filesystem;
 
@@ -15,25 +16,19 @@ namespace {
 
 constexpr zip_uint64_t kMaxSceneBytes = 64u << 20;
 
-std::string ZipErrorText(int code) {
-    zip_error_t error;
-    zip_error_init_with_code(&error, code);
-    std::string text = zip_error_strerror(&error);
-    zip_error_fini(&error);
-    return text;
-}
+using base::zip::ErrorText;
 
 // nullopt when the apk has no such entry.
 std::optional<std::string> TryReadApkEntry(const std::string& apk, const std::string& entry) {
     int code = 0;
-    std::unique_ptr<zip_t, decltype(&zip_discard)> archive(zip_open(apk.c_str(), ZIP_RDONLY, &code), &zip_discard);
-    if (!archive) throw PackageError(apk + ": not a readable apk (" + ZipErrorText(code) + ")");
+    base::zip::Archive archive(zip_open(apk.c_str(), ZIP_RDONLY, &code));
+    if (!archive) throw PackageError(apk + ": not a readable apk (" + ErrorText(code) + ")");
     zip_stat_t st;
     zip_stat_init(&st);
     if (zip_stat(archive.get(), entry.c_str(), 0, &st) != 0) return std::nullopt;
     if (!(st.valid & ZIP_STAT_SIZE) || st.size > kMaxSceneBytes)
         throw PackageError(apk + ": " + entry + " is too large or of unknown size");
-    std::unique_ptr<zip_file_t, decltype(&zip_fclose)> file(zip_fopen(archive.get(), entry.c_str(), 0), &zip_fclose);
+    base::zip::EntryFile file(zip_fopen(archive.get(), entry.c_str(), 0));
     if (!file) throw PackageError(apk + ": cannot open " + entry + " (" + zip_strerror(archive.get()) + ")");
     std::string text(static_cast<size_t>(st.size), '\0');
     zip_int64_t n = text.empty() ? 0 : zip_fread(file.get(), text.data(), st.size);

@@ -11,17 +11,12 @@
 #include "platform/base/file.h"
 #include "platform/base/path.h"
 #include "platform/base/stream.h"
+#include "platform/base/zip_handles.h"
 
 namespace {
 
-struct ArchiveCloser {
-    void operator()(zip_t* za) const { zip_discard(za); }
-};
-struct EntryCloser {
-    void operator()(zip_file_t* zf) const { zip_fclose(zf); }
-};
-using Archive = std::unique_ptr<zip_t, ArchiveCloser>;
-using EntryFile = std::unique_ptr<zip_file_t, EntryCloser>;
+using base::zip::Archive;
+using base::zip::EntryFile;
 
 // What a libzip error means for the person reading the log.
 std::string Describe(const zip_error_t* error) {

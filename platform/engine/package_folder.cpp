@@ -6,27 +6,15 @@
 #include <utility>
 
 #include "platform/base/errors.h"
+#include "platform/base/zip_handles.h"
 
 namespace engine {
 
 namespace {
 
-struct ArchiveCloser {
-    void operator()(zip_t* za) const { zip_discard(za); }
-};
-struct EntryCloser {
-    void operator()(zip_file_t* zf) const { zip_fclose(zf); }
-};
-using Archive = std::unique_ptr<zip_t, ArchiveCloser>;
-using EntryFile = std::unique_ptr<zip_file_t, EntryCloser>;
-
-std::string ErrorText(int code) {
-    zip_error_t e;
-    zip_error_init_with_code(&e, code);
-    std::string text = zip_error_strerror(&e);
-    zip_error_fini(&e);
-    return text;
-}
+using base::zip::Archive;
+using base::zip::EntryFile;
+using base::zip::ErrorText;
 
 Archive OpenFile(const std::string& package) {
     int code = 0;

@@ -20,8 +20,9 @@ float Edge(float ax, float ay, float bx, float by, float px, float py) {
 bool Inside(float e, float dx, float dy) { return e > 0 || (e == 0 && (dy < 0 || (dy == 0 && dx > 0))); }
 
 Color Sample(const TextureView& t, float u, float v) {
-    const float fx = Clamp01(u) * static_cast<float>(t.width) - 0.5f;
-    const float fy = Clamp01(v) * static_cast<float>(t.height) - 0.5f;
+    // Clamped to the outer texel centres: the edge texels are not blended with the far side.
+    const float fx = std::clamp(Clamp01(u) * static_cast<float>(t.width) - 0.5f, 0.0f, static_cast<float>(t.width - 1));
+    const float fy = std::clamp(Clamp01(v) * static_cast<float>(t.height) - 0.5f, 0.0f, static_cast<float>(t.height - 1));
     const int x0 = std::clamp(static_cast<int>(std::floor(fx)), 0, t.width - 1);
     const int y0 = std::clamp(static_cast<int>(std::floor(fy)), 0, t.height - 1);
     const int x1 = std::min(x0 + 1, t.width - 1), y1 = std::min(y0 + 1, t.height - 1);

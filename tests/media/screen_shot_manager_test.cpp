@@ -23,7 +23,11 @@ using engine::Color32;
 
 class ScreenShotManagerTest : public ::testing::Test {
 protected:
-    ScreenShotManagerTest() : dir(fs::path(::testing::TempDir()) / "screen_shot_manager"), player(Config(dir)) {
+    // A folder per test: ctest runs them side by side.
+    ScreenShotManagerTest()
+        : dir(fs::path(::testing::TempDir()) /
+              ("screen_shot_manager_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()))),
+          player(Config(dir)) {
         ScreenShotManager::ResetForTests();
         ScreenShotManager::localTime() = [] {
             std::tm t{};

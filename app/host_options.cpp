@@ -1,5 +1,6 @@
 #include "app/host_options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <stdexcept>
 
@@ -10,7 +11,7 @@ namespace qorv_host {
 const char* const kUsage =
     "usage: qorv-host --app PATH [--platform linux|android|editor] [--persistent DIR]\n"
     "                 [--frames N] [--fps N] [--fast] [--log-console] [--microphone FILE.wav]\n"
-    "                 [--update-server URL]\n";
+    "                 [--update-server URL] [--screenshot N[,N...]]\n";
 
 namespace {
 long long ParseCount(const std::string& option, const std::string& text, long long min, long long max) {
@@ -61,6 +62,19 @@ HostOptions ParseHostOptions(const std::vector<std::string>& args) {
         } else if (a == "--microphone") {
             o.microphone = value();
             if (o.microphone.empty()) throw std::invalid_argument("--microphone needs a WAV file");
+        } else if (a == "--screenshot") {
+            const std::string& list = value();
+            size_t at = 0;
+            while (true) {
+                const size_t comma = list.find(',', at);
+                o.screenshots.push_back(
+                    ParseCount(a, list.substr(at, comma == std::string::npos ? std::string::npos : comma - at), 1,
+                               1'000'000'000'000LL));
+                if (comma == std::string::npos) break;
+                at = comma + 1;
+            }
+            std::sort(o.screenshots.begin(), o.screenshots.end());
+            o.screenshots.erase(std::unique(o.screenshots.begin(), o.screenshots.end()), o.screenshots.end());
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else {

@@ -15,6 +15,7 @@ struct HostOptions {
     std::optional<int> fps;
     bool fast = false;
     bool logConsole = false;
+    std::vector<long long> screenshots;  // frames after which the screen is saved, ascending, unique
     std::string microphone;          // a WAV file fed to the one microphone; empty: no device
     bool help = false;
 };

@@ -30,6 +30,7 @@
 #include "platform/engine/log.h"
 #include "platform/engine/player.h"
 #include "platform/engine/prefs.h"
+#include "platform/engine/render/screen_renderer.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/time.h"
 #include "platform/net/web_request.h"
@@ -66,6 +67,19 @@ engine::RuntimePlatform PlatformOf(const std::string& name) {
     if (name == "android") return engine::RuntimePlatform::Android;
     if (name == "editor") return engine::RuntimePlatform::LinuxEditor;
     return engine::RuntimePlatform::LinuxPlayer;
+}
+
+// <persistent>/Screenshots/frame-N.png; a failed write is reported and the run goes on.
+void SaveScreenshot(engine::Player& player, long long frame) {
+    const std::string folder = engine::Application::persistentDataPath() + "/Screenshots";
+    const std::string path = folder + "/frame-" + std::to_string(frame) + ".png";
+    try {
+        base::file::CreateDirectories(folder);
+        base::file::WriteAllBytes(path, engine::render::EncodeScreenPng(player));
+        std::cerr << "qorv-host: screenshot " << path << "\n";
+    } catch (const std::exception& e) {
+        std::cerr << "qorv-host: cannot write the screenshot " << path << ": " << e.what() << "\n";
+    }
 }
 
 int Fail(const std::string& message) {
@@ -130,12 +144,15 @@ int main(int argc, char** argv) {
     config.application.streamingAssetsPath = package.streamingAssetsPath;
     config.application.persistentDataPath = std::filesystem::absolute(persistent).lexically_normal().string();
     config.application.temporaryCachePath = std::filesystem::absolute(temporary).lexically_normal().string();
+    // The device's shared storage, kept inside the persistent folder.
+    config.application.externalStoragePath = config.application.persistentDataPath + "/sdcard";
     config.application.productName = package.name;
     if (options.fps) config.application.targetFrameRate = fps;
     // --fast: a manual clock that each frame moves by its dt.
     if (!options.fast) config.clock = std::make_shared<engine::SystemClock>();
 
     engine::Player player(config);
+    engine::render::InstallScreenRenderer(player);
     // Web requests for "jar:file://<apk>!/assets/..." read the entry out of the package.
     net::SetPackageReader([](const std::string& apk, const std::string& entry) {
         return ScriptPackageUnpacker::OpenEntry(apk, entry)->ReadToEnd();
@@ -177,6 +194,7 @@ int main(int argc, char** argv) {
     using Clock = std::chrono::steady_clock;
     Clock::time_point next = Clock::now();
     long long frames = 0;
+    size_t nextShot = 0;
     while (!g_stop && !player.hasQuit() && (options.frames < 0 || frames < options.frames)) {
         if (options.fast) {
             sdks->WaitIdle();
@@ -192,6 +210,10 @@ int main(int argc, char** argv) {
             player.FrameFromClock();
         }
         ++frames;
+        while (nextShot < options.screenshots.size() && options.screenshots[nextShot] <= frames) {
+            if (options.screenshots[nextShot] == frames) SaveScreenshot(player, frames);
+            ++nextShot;
+        }
     }
 
     // Quit callbacks (once; saving the preferences), then the save in any case.

@@ -7,6 +7,8 @@ find_package(nlohmann_json REQUIRED)
 find_package(PNG REQUIRED)
 find_package(JPEG REQUIRED)
 find_package(CURL REQUIRED)
+# The screen renderer's glyphs (the font file comes from fonts-dejavu-core).
+find_package(Freetype REQUIRED)
 find_package(GTest REQUIRED)
 find_package(benchmark QUIET)
 

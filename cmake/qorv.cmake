@@ -5,7 +5,7 @@ set(QORV_LIBRARIES "" CACHE INTERNAL "")
 set(QORV_THIRD_PARTY
   Threads::Threads OpenSSL::Crypto ICU::uc ICU::i18n nlohmann_json::nlohmann_json
   PNG::PNG JPEG::JPEG CURL::libcurl PkgConfig::LUAJIT PkgConfig::LIBZIP
-  PkgConfig::SNDFILE PkgConfig::FFTW3F qorv_dep_gif ${CMAKE_DL_LIBS})
+  PkgConfig::SNDFILE PkgConfig::FFTW3F qorv_dep_gif Freetype::Freetype ${CMAKE_DL_LIBS})
 
 function(qorv_library name dir)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS

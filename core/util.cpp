@@ -236,7 +236,7 @@ std::string Util::SaveTexture2D(engine::Texture2D* texture, const std::string& p
     const auto p = engine::Application::platform();
     std::string folder;
     if (!IsMobile()) folder = engine::Application::dataPath() + "/../" + path;
-    else if (p == engine::RuntimePlatform::Android) folder = "/sdcard/DCIM/" + path;
+    else if (p == engine::RuntimePlatform::Android) folder = engine::Application::externalStoragePath() + "/DCIM/" + path;
     else if (p == engine::RuntimePlatform::IPhonePlayer) folder = engine::Application::persistentDataPath() + "/" + path;
     else folder = path;
     const bool known = !IsMobile() || p == engine::RuntimePlatform::Android || p == engine::RuntimePlatform::IPhonePlayer;

@@ -31,6 +31,7 @@ struct ApplicationInfo {
     std::string streamingAssetsPath;
     std::string persistentDataPath;  // empty: nothing is written (preferences stay in memory)
     std::string temporaryCachePath;
+    std::string externalStoragePath = "/sdcard";  // the shared storage of a device
     NetworkReachability internetReachability = NetworkReachability::ReachableViaLocalAreaNetwork;
     int targetFrameRate = -1;
     std::string version = "1.0";
@@ -51,6 +52,7 @@ struct Application {
     static const std::string& streamingAssetsPath();
     static const std::string& persistentDataPath();
     static const std::string& temporaryCachePath();
+    static const std::string& externalStoragePath();
     static NetworkReachability internetReachability();
     static void set_internetReachability(NetworkReachability r);  // tests and the host
     static int targetFrameRate();

@@ -6,6 +6,7 @@
 #include "platform/engine/component.h"
 #include "platform/engine/math.h"
 #include "platform/engine/physics/ray.h"
+#include "platform/engine/render_texture.h"
 
 namespace engine {
 
@@ -48,6 +49,13 @@ public:
     // pixelWidth / pixelHeight (1 on an empty screen).
     float aspect() const;
 
+    // Null: the camera draws on the screen.
+    RenderTexture* targetTexture() const { return target_.get(); }
+    void set_targetTexture(RenderTexture* rt) { target_ = rt; }
+    // Renders now (render/screen_renderer.h): clears the target to the
+    // background colour and draws the canvases tied to this camera.
+    void Render();
+
     Vector3 WorldToViewportPoint(Vector3 world) const;
     Vector3 ViewportToWorldPoint(Vector3 viewport) const;
     Vector3 WorldToScreenPoint(Vector3 world) const;
@@ -69,6 +77,7 @@ private:
     Color background_{0.19215687f, 0.3019608f, 0.4745098f, 0};
     Rect rect_{0, 0, 1, 1};
     DepthTextureMode depthTextureMode_ = DepthTextureMode::None;
+    Ref<RenderTexture> target_;
 };
 
 }  // namespace engine

@@ -35,6 +35,7 @@ bool Application::isFocused() { return Player::Current().focused(); }
 const std::string& Application::dataPath() { return App().dataPath; }
 const std::string& Application::streamingAssetsPath() { return App().streamingAssetsPath; }
 const std::string& Application::persistentDataPath() { return App().persistentDataPath; }
+const std::string& Application::externalStoragePath() { return App().externalStoragePath; }
 const std::string& Application::temporaryCachePath() { return App().temporaryCachePath; }
 NetworkReachability Application::internetReachability() { return App().internetReachability; }
 void Application::set_internetReachability(NetworkReachability r) { App().internetReachability = r; }

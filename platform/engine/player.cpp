@@ -718,6 +718,7 @@ void Player::Frame(double dt) {
 
     // 11. end of frame
     step_ = FrameStep::EndOfFrame;
+    if (screenDrawer_) Guard(screenDrawer_);
     scheduler_.RunEndOfFrameWaits();
     RunHandlers(FrameStep::EndOfFrame);
 

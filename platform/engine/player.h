@@ -26,7 +26,8 @@
 //     and mesh population of dirty graphics (Graphic::RebuildDirtyGraphics),
 //     then OnGUI: one walk for a layout event, one per injected GUI press, one
 //     for the repaint (gui/gui.h).
-// 11. EndOfFrame: routines waiting for the end of the frame, then
+// 11. EndOfFrame: the screen drawer (SetScreenDrawer), routines waiting for
+//     the end of the frame, then
 //     [handlers: screen capture requests].
 // 12. Destroys: deferred destroys (OnDisable, OnDestroy, removal); scene loads
 //     requested during the frame; a requested quit sends OnApplicationQuit.
@@ -125,6 +126,9 @@ public:
     int AddStepHandler(FrameStep step, std::function<void()> fn);
     bool RemoveStepHandler(int id);
 
+    // Draws the screen image at the start of step 11, before the end-of-frame
+    // routines (the screen renderer installs one; null: the image stays as drawn).
+    void SetScreenDrawer(std::function<void()> fn) { screenDrawer_ = std::move(fn); }
     // Keeps and advances `op` at step 7 until done.
     void AddOperation(std::shared_ptr<AsyncOperation> op);
     size_t operationCount() const { return operations_.size(); }
@@ -286,6 +290,7 @@ private:
     double lastClock_ = 0;
     bool shuttingDown_ = false;
     std::thread::id mainThread_;
+    std::function<void()> screenDrawer_;
 };
 
 }  // namespace engine

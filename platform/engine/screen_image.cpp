@@ -45,6 +45,12 @@ void ScreenImage::FillRect(int x, int y, int w, int h, Color32 c) {
         std::fill_n(pixels_.begin() + static_cast<ptrdiff_t>(row * width_ + x0), x1 - x0, c);
 }
 
+Color32* ScreenImage::MutablePixels() {
+    if (width_ == 0 || height_ == 0) return nullptr;
+    Materialise();
+    return pixels_.data();
+}
+
 void ScreenImage::Clear() {
     drawn_ = false;
     pixels_.clear();

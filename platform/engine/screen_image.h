@@ -27,6 +27,9 @@ public:
     void SetPixel(int x, int y, Color32 c);
     // The part of the rectangle that lies on the screen.
     void FillRect(int x, int y, int w, int h, Color32 c);
+    // The pixels to draw into (materialised first), width * height, bottom
+    // row first; null on an empty screen. Valid until the next Clear or Fit.
+    Color32* MutablePixels();
     // Back to undrawn.
     void Clear();
 

@@ -11,6 +11,7 @@
 
 #include "platform/base/errors.h"
 #include "platform/engine/player.h"
+#include "platform/engine/render_texture.h"
 #include "platform/engine/screen_image.h"
 #include "platform/engine/texture_jpeg.h"
 
@@ -292,17 +293,25 @@ void Texture2D::SetPixels32(std::span<const Color32> colors) {
 
 void Texture2D::ReadPixels(Rect source, int destX, int destY) {
     CheckAlive();
+    // The active render texture, else the screen.
+    RenderTexture* rt = RenderTexture::active();
     const ScreenImage& screen = Player::Current().screenImage();
+    const int64_t srcW = rt ? rt->width() : screen.width(), srcH = rt ? rt->height() : screen.height();
+    const std::vector<Color32>* rtPixels = rt ? &rt->pixels() : nullptr;
+    auto pixelAt = [&](int x, int y) {
+        return rtPixels ? (*rtPixels)[static_cast<size_t>(y) * static_cast<size_t>(srcW) + static_cast<size_t>(x)]
+                        : screen.GetPixel(x, y);
+    };
     const int64_t sx = PixelOf(source.x), sy = PixelOf(source.y);
     const int64_t sw = PixelOf(source.width), sh = PixelOf(source.height);
     // Source pixel (sx + i, sy + j) goes to (destX + i, destY + j); both must exist.
     const int64_t i0 = std::max({int64_t{0}, -sx, -int64_t{destX}});
     const int64_t j0 = std::max({int64_t{0}, -sy, -int64_t{destY}});
-    const int64_t i1 = std::min({sw, screen.width() - sx, width_ - int64_t{destX}});
-    const int64_t j1 = std::min({sh, screen.height() - sy, height_ - int64_t{destY}});
+    const int64_t i1 = std::min({sw, srcW - sx, width_ - int64_t{destX}});
+    const int64_t j1 = std::min({sh, srcH - sy, height_ - int64_t{destY}});
     for (int64_t j = j0; j < j1; ++j) {
         for (int64_t i = i0; i < i1; ++i) {
-            const Color32 c = screen.GetPixel(static_cast<int>(sx + i), static_cast<int>(sy + j));
+            const Color32 c = pixelAt(static_cast<int>(sx + i), static_cast<int>(sy + j));
             uint8_t* p = pixels_.data() + Offset(static_cast<int>(destX + i), static_cast<int>(destY + j));
             p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
         }

@@ -95,7 +95,8 @@ public:
     void Apply() { CheckAlive(); ++applyCount_; }
     int applyCount() const { return applyCount_; }
 
-    // Copies the screen pixels of `source` (whole pixels, cut toward zero) to
+    // Copies the pixels of `source` on the active render texture, or without
+    // one on the screen (whole pixels, cut toward zero) to
     // (destX, destY) and up. Parts of the source off the screen, and parts
     // that would land outside this texture, are skipped: those texture pixels
     // keep what they held. Needs a current player.

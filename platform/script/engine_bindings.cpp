@@ -6,6 +6,8 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/instantiate.h"
 #include "platform/engine/log.h"
+#include "platform/engine/render/screen_renderer.h"
+#include "platform/engine/render_texture.h"
 #include "platform/engine/texture2d.h"
 #include "platform/engine/time.h"
 #include "platform/engine/transform.h"
@@ -88,6 +90,16 @@ void RegisterEngineBindings() {
         .Method("SetPixel", &Texture2D::SetPixel)
         .Method("EncodeToPNG", &Texture2D::EncodeToPNG);
 
+    Class<RenderTexture, Object>("RenderTexture")
+        .StaticMethod("New", [](int w, int h, int depth) { return RenderTexture::Create(w, h, depth); })
+        .StaticProperty("active", &RenderTexture::active, &RenderTexture::set_active)
+        .Property("width", &RenderTexture::width)
+        .Property("height", &RenderTexture::height)
+        .Method("Release", &RenderTexture::Release);
+    struct ScreenCaptureTag {};
+    Class<ScreenCaptureTag>("ScreenCapture")
+        .StaticMethod("CaptureScreenshot", [](const std::string& name) { ScreenCapture::CaptureScreenshot(name); });
+
     struct DebugTag {};
     Class<DebugTag>("Debug")
         .StaticMethod("Log", [](const Value& v) { Debug::Log(v.ToString()); })
@@ -114,6 +126,7 @@ void RegisterEngineBindings() {
         .StaticProperty("isEditor", &Application::isEditor)
         .StaticProperty("isMobilePlatform", &Application::isMobilePlatform)
         .StaticProperty("dataPath", []() { return Application::dataPath(); })
+        .StaticProperty("externalStoragePath", []() { return Application::externalStoragePath(); })
         .StaticProperty("streamingAssetsPath", []() { return Application::streamingAssetsPath(); })
         .StaticProperty("persistentDataPath", []() { return Application::persistentDataPath(); })
         .StaticProperty("temporaryCachePath", []() { return Application::temporaryCachePath(); })

@@ -207,6 +207,8 @@ void BindScenePieces() {
         .Property("orthographicSize", &Camera::orthographicSize, &Camera::set_orthographicSize)
         .Property("fieldOfView", &Camera::fieldOfView, &Camera::set_fieldOfView)
         .Property("depth", &Camera::depth, &Camera::set_depth)
+        .Property("targetTexture", &Camera::targetTexture, &Camera::set_targetTexture)
+        .Method("Render", &Camera::Render)
         .Property("pixelWidth", &Camera::pixelWidth)
         .Property("pixelHeight", &Camera::pixelHeight)
         .Method("WorldToScreenPoint", &Camera::WorldToScreenPoint)

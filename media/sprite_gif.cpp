@@ -1,6 +1,7 @@
 #include "media/sprite_gif.h"
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "platform/engine/game_object.h"
@@ -34,12 +35,19 @@ void SpriteGIF::Update() {
     const int last = static_cast<int>(frames.size()) - 1;
     if (index > last || index < 0) index = 0;
     int i = index;
+    // Time left at the previous wrap: a whole pass that takes nothing off
+    // (frame times lost in rounding against a long step) would walk forever.
+    float atWrap = std::numeric_limits<float>::infinity();
     while (time > frames[static_cast<size_t>(i)].time) {
         time -= frames[static_cast<size_t>(i)].time;
         ++i;
         if (i > last) {
             playing = Loop;
             i = Loop ? 0 : last;
+            if (Loop) {
+                if (!(time < atWrap)) break;
+                atWrap = time;
+            }
         }
         if (!Loop && i == last && !playing) {
             // The walk has ended on the last frame: take off whole frame times

@@ -65,6 +65,7 @@ TEST_F(SpriteGifTest, AdvanceStepWalksFramesByTheirTimes) {
         {"a long step without loop", {0.1f, 0.1f, 0.1f}, false, {5.0}, 2, 0.1f, false},
         {"a last frame of time 0 ends the walk", {0.1f, 0.0f}, false, {0.35}, 1, 0.25f, false},
         {"single frame never moves", {0.1f}, true, {0.35, 0.35}, 0, 0.7f, true},
+        {"frames too short to take anything off the step", {1e-9f, 1e-9f}, true, {0.05}, 0, 0.05f, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -87,7 +87,9 @@ void World::Step2D() {
             if (fresh) entered.emplace_back(a, b);
         }
     std::erase_if(overlaps2d, [this](const auto& e) { return e.second != step; });
-    for (auto& [a, b] : entered) {
+    for (auto& pair : entered) {
+        auto& a = pair.first;  // not a structured binding: clang 14 cannot capture one
+        auto& b = pair.second;
         if (a && b) SendToObject(a->gameObject(), [&](Component* c) { c->OnTriggerEnter2D(b.get()); });
         if (a && b) SendToObject(b->gameObject(), [&](Component* c) { c->OnTriggerEnter2D(a.get()); });
     }

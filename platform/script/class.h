@@ -339,6 +339,67 @@ QORV_MEMFN_TRAITS(noexcept)
 QORV_MEMFN_TRAITS(const noexcept)
 #undef QORV_MEMFN_TRAITS
 
+// The trampoline of a method or static group holding one overload of
+// callable F: the count of arguments, self and each argument are checked
+// here as on the general path (RunGroup), which takes over for whatever this
+// one does not serve (another count, several overloads, every error text
+// about them). `call(fn, self, parent)` makes the call from `first` on.
+template <bool kStatic, class F, class V, class Call>
+struct Entry {
+    __attribute__((noinline)) static int Run(lua_State* L) {
+        const auto* g = static_cast<const MethodGroup*>(lua_touserdata(L, lua_upvalueindex(1)));
+        constexpr int first = kStatic ? 1 : 2;
+        if (g->isStatic != kStatic || g->overloads.size() != 1 || lua_gettop(L) - first + 1 != V::kArity)
+            return RunGroup(L);
+        try {
+            const Overload& o = g->overloads.front();
+            F& fn = *static_cast<F*>(o.fn.get());
+            if constexpr (kStatic) {
+                return Call::Run(L, fn, nullptr, nullptr);
+            } else {
+                const ObjectHandle* parent = nullptr;
+                void* self = nullptr;
+                Box* b = BoxAt(L, 1);
+                if (b && b->h.cls == g->owner && b->h.IsAlive()) {
+                    self = b->h.ptr;
+                    parent = &b->h;
+                } else {
+                    self = ResolveSelf(L, 1, g->owner, &parent);
+                }
+                return Call::Run(L, fn, self, parent);
+            }
+        } catch (const std::exception& e) {
+            return PushFailure(L, e);
+        }
+    }
+    // Raised from here, where no C++ object of the call is alive.
+    static int Raise(lua_State* L) {
+        const int r = Run(L);
+        return r < 0 ? lua_error(L) : r;
+    }
+};
+
+template <class C, class F>
+struct MethodCall {
+    using I = Inst<C, F>;
+    using V = Invoker<typename I::Ret, typename I::Args>;
+    static int Run(lua_State* L, F& fn, void* self, const ObjectHandle* parent) {
+        C* obj = static_cast<C*>(self);
+        return V::CallLua(L, 2, parent, [&](auto&&... a) -> decltype(auto) {
+            return I::Invoke(fn, obj, std::forward<decltype(a)>(a)...);
+        });
+    }
+};
+template <class F>
+struct StaticCall {
+    using Tr = FnTraits<F>;
+    using V = Invoker<typename Tr::Ret, typename Tr::Args>;
+    static int Run(lua_State* L, F& fn, void*, const ObjectHandle*) {
+        return V::CallLua(L, 1, nullptr,
+                          [&](auto&&... a) -> decltype(auto) { return fn(std::forward<decltype(a)>(a)...); });
+    }
+};
+
 template <class C, class F>
 Overload MakeMethod(F f) {
     using I = Inst<C, F>;
@@ -349,6 +410,7 @@ Overload MakeMethod(F f) {
     o.fn = std::make_shared<F>(std::move(f));
     o.matchLua = &V::MatchLua;
     o.matchValues = &V::MatchValues;
+    if constexpr (!V::kVariadic) o.entry = &Entry<false, F, V, MethodCall<C, F>>::Raise;
     o.callLua = [](lua_State* L, const Overload& ov, void* self, const ObjectHandle* parent, int first) -> int {
         F& fn = *static_cast<F*>(ov.fn.get());
         C* obj = static_cast<C*>(self);
@@ -377,6 +439,7 @@ Overload MakeStatic(F f) {
     o.fn = std::make_shared<F>(std::move(f));
     o.matchLua = &V::MatchLua;
     o.matchValues = &V::MatchValues;
+    if constexpr (!V::kVariadic) o.entry = &Entry<true, F, V, StaticCall<F>>::Raise;
     o.callLua = [](lua_State* L, const Overload& ov, void*, const ObjectHandle*, int first) -> int {
         F& fn = *static_cast<F*>(ov.fn.get());
         return V::CallLua(L, first, nullptr,
@@ -466,6 +529,7 @@ struct EventAdd {
     using Proxy = EventProxy<A...>;
     static Overload Build() {
         Overload o = MakeMethod<Proxy>([](Proxy& p, ScriptFunction fn, const Value& self) { return p.Add(fn, self); });
+        o.entry = nullptr;  // its own callLua below
         o.matchLua = [](lua_State* L, int first) { return Lua<ScriptFunction>::Match(L, first); };
         o.callLua = [](lua_State* L, const Overload&, void* self, const ObjectHandle*, int first) -> int {
             const Proxy& p = *static_cast<Proxy*>(self);

@@ -5,6 +5,7 @@
 #include <lua.hpp>
 
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -126,6 +127,19 @@ StateCore* CoreOf(lua_State* L);
 
 // Bound objects.
 Box* ToBox(lua_State* L, int idx);  // nullptr when not a bound object
+// ToBox inlined for the call paths: a light or too small userdata has no
+// box (lua_objlen gives it less than a Box), whatever its bytes say.
+inline Box* BoxAt(lua_State* L, int idx) {
+    auto* b = static_cast<Box*>(lua_touserdata(L, idx));
+    if (!b || lua_objlen(L, idx) < sizeof(Box)) return nullptr;
+    return b->magic == kBoxMagic ? b : nullptr;
+}
+// The general path of a bound method or constructor (upvalue 1: its
+// MethodGroup): overloads, self and every error. Returns the result count,
+// or -1 with the error message pushed for the caller to raise.
+int RunGroup(lua_State* L);
+// Pushes the message of `e`; returns -1.
+int PushFailure(lua_State* L, const std::exception& e);
 void PushHandle(lua_State* L, const ObjectHandle& h);
 // Throws on nil, wrong type or dead object; `handle` (when given) gets the box's handle.
 void* ResolveSelf(lua_State* L, int idx, const ClassInfo* cls, const ObjectHandle** handle = nullptr);

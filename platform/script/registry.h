@@ -34,6 +34,9 @@ struct Overload {
     // `parent` is the handle `self` came from (null for static members): what
     // the member returns by reference or pointer shares its owner.
     int (*callLua)(lua_State* L, const Overload& o, void* self, const ObjectHandle* parent, int first) = nullptr;
+    // Bound-call entry for a group of this overload alone (upvalue 1: the
+    // group), or nullptr; must do what callLua does, checks included.
+    int (*entry)(lua_State* L) = nullptr;
     // Value path: the return value (nil for void) followed by the output parameters.
     int (*matchValues)(std::span<const Value> args) = nullptr;
     std::vector<Value> (*callValues)(const Overload& o, void* self, const ObjectHandle* parent,

@@ -113,13 +113,6 @@ int Traceback(lua_State* L) {
     return 1;
 }
 
-inline Box* BoxAt(lua_State* L, int idx) {
-    // Light userdata has no length: lua_objlen gives 0 and it is refused.
-    auto* b = static_cast<Box*>(lua_touserdata(L, idx));
-    if (!b || lua_objlen(L, idx) < sizeof(Box)) return nullptr;
-    return b->magic == kBoxMagic ? b : nullptr;
-}
-
 // ----- metamethods shared by all bound classes -----
 int BoxGc(lua_State* L) {
     if (Box* b = ToBox(L, 1)) {
@@ -197,7 +190,7 @@ std::string Describe(const std::exception& e) { return e.what(); }
 // A Lua error must not unwind through C++ frames: the Run functions catch,
 // leave the message on the stack (PushFailure) and return -1, and the error
 // is raised from here, where no C++ object is alive.
-int PushFailure(lua_State* L, const std::exception& e) {
+int PushFailureHere(lua_State* L, const std::exception& e) {
     const std::string msg = Describe(e);
     lua_pushlstring(L, msg.data(), msg.size());
     return -1;
@@ -249,7 +242,7 @@ __attribute__((noinline)) int RunMethod(lua_State* L) {
         }
         return o->callLua(L, *o, self, parent, first);
     } catch (const std::exception& e) {
-        return PushFailure(L, e);
+        return PushFailureHere(L, e);
     }
 }
 
@@ -273,13 +266,18 @@ __attribute__((noinline)) int RunProperty(lua_State* L) {
         }
         return o.callLua(L, o, self, parent, 2);
     } catch (const std::exception& e) {
-        return PushFailure(L, e);
+        return PushFailureHere(L, e);
     }
 }
 
+// A group of one overload gets that overload's own trampoline (its checks
+// made inline, no dispatch); it falls back to RunGroup if overloads are
+// added to the group later.
 void PushMethod(lua_State* L, const MethodGroup* g) {
     lua_pushlightuserdata(L, const_cast<MethodGroup*>(g));
-    lua_pushcclosure(L, RaiseOnFailure<RunMethod>, 1);
+    lua_CFunction f = RaiseOnFailure<RunMethod>;
+    if (g->overloads.size() == 1 && g->overloads.front().entry) f = g->overloads.front().entry;
+    lua_pushcclosure(L, f, 1);
 }
 void PushAccessor(lua_State* L, const PropertyInfo* p, bool set) {
     lua_pushlightuserdata(L, const_cast<PropertyInfo*>(p));
@@ -416,7 +414,7 @@ __attribute__((noinline)) int RunBindAll(lua_State* L) {
         for (size_t i = 0; i < classes.size(); ++i) EnsureBound(L, classes[i]);
         return 0;
     } catch (const std::exception& e) {
-        return PushFailure(L, e);
+        return PushFailureHere(L, e);
     }
 }
 int FullCollect(lua_State* L) {
@@ -448,6 +446,8 @@ void ArgError(lua_State* L, int idx, const char* expected) {
 }
 
 Box* ToBox(lua_State* L, int idx) { return BoxAt(L, idx); }
+int RunGroup(lua_State* L) { return RunMethod(L); }
+int PushFailure(lua_State* L, const std::exception& e) { return PushFailureHere(L, e); }
 
 namespace {
 [[noreturn]] void Destroyed(const Box* b) {

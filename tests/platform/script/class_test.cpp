@@ -387,6 +387,10 @@ TEST_F(ClassTest, EachKindOfMemberThroughTheLookup) {
         {"overloaded method, by count", "return Test.Counter():Which(nil, 1)", "nil", nullptr},
         {"overloaded method, nothing fits", "return Test.Counter():Which({})", nullptr, "no overload"},
         {"method, bad argument", "return Test.Counter():Plus('x')", nullptr, "number expected"},
+        {"method, a number as text", "return Test.Counter():Plus('5')", nullptr, "number expected"},
+        {"method, one argument too many", "return Test.Counter():Plus(1, 2)", nullptr, "takes 2 arguments"},
+        {"method, its argument missing", "return Test.Counter():Plus()", nullptr, "takes 0 arguments"},
+        {"static method, a number as text", "return Test.Counter.Twice('4')", nullptr, "number expected"},
         {"method called with '.'", "return Test.Counter().Plus(1)", nullptr, "Test.Counter.Plus"},
         {"method kept and called later", "local c = Test.Counter(1); local f = c.Plus; return f(c, 1)", "2", nullptr},
         // A userdata of no size and a number as self: refused, never read as a bound object.

@@ -220,7 +220,7 @@ std::vector<std::string> BuildDatabase::GetBundleDependencies(const std::string&
         return d ? Names(dependencyNames_, *d) : std::vector<std::string>{};
     }
     auto known = closures_.find(bundleName);
-    if (known != closures_.end()) return known->second;
+    if (known != closures_.end()) return Names(closureNames_, known->second);
     std::vector<std::string_view> work{bundleName};
     std::unordered_set<std::string_view> seen{bundleName};
     for (size_t i = 0; i < work.size(); ++i) {
@@ -231,10 +231,10 @@ std::vector<std::string> BuildDatabase::GetBundleDependencies(const std::string&
             if (seen.insert(dep).second) work.push_back(dep);
         }
     }
-    std::vector<std::string> out;
-    out.reserve(work.size() - 1);
-    for (size_t i = 1; i < work.size(); ++i) out.emplace_back(work[i]);
-    return closures_.emplace(bundleName, std::move(out)).first->second;
+    // work[0] views the caller's string; the rest view text_.
+    Range r{static_cast<uint32_t>(closureNames_.size()), static_cast<uint32_t>(work.size() - 1)};
+    closureNames_.insert(closureNames_.end(), work.begin() + 1, work.end());
+    return Names(closureNames_, closures_.emplace(bundleName, r).first->second);
 }
 
 bool BuildDatabase::LocateBundle(const std::string& bundleName, Location& location, std::string& fileName,

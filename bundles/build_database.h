@@ -64,7 +64,10 @@ private:
     // Recursive dependencies by the name as asked (letter case matters: the
     // walk's seen-set is case-sensitive). Filled only once "_build" has
     // loaded, which never changes afterwards.
-    std::unordered_map<std::string, std::vector<std::string>> closures_;
+    // Each closure is a run of views in closureNames_ (into text_), not
+    // copies: a large game asks for thousands of them.
+    std::unordered_map<std::string, Range> closures_;
+    std::vector<std::string_view> closureNames_;
 };
 
 }  // namespace BundleSolutionSDK

@@ -20,7 +20,10 @@ public:
     virtual ~BundleData() = default;
 
     const std::string& BundleName() const { return bundleName_; }
-    void SetBundleName(std::string name) { bundleName_ = std::move(name); }
+    void SetBundleName(std::string name) {
+        if (name != bundleName_) pooledByName = false;
+        bundleName_ = std::move(name);
+    }
 
     const std::shared_ptr<engine::AssetBundleCreateRequest>& BundleRequest() const { return bundleRequest_; }
     void SetBundleRequest(std::shared_ptr<engine::AssetBundleCreateRequest> r) { bundleRequest_ = std::move(r); }
@@ -75,6 +78,11 @@ public:
     bool Cleanable() const { return refCount_ == 0 || !m_vRemoveResObjDic.empty(); }
     // Order of entry into the pool (0 while not in it); set by BundlePool.
     uint64_t poolSeq = 0;
+    // Set by BundlePool when it took the record under its own name; with a
+    // nonzero poolSeq the pool's record for BundleName() is this one, so the
+    // per-dependency steps of a cached load need no name lookup.
+    bool pooledByName = false;
+    bool PooledUnderOwnName() const { return poolSeq != 0 && pooledByName; }
 
 private:
     // Tells the pool when a clean would have work here, so a clean touches

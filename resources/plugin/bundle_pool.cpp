@@ -27,6 +27,7 @@ void BundlePool::AddBundleData(const std::string& bundleName, BundleDataPtr rBDa
     BundleDataPtr record = rBData;
     if (!m_vBundleDataDic.insert(bundleName, std::move(rBData)) || !record) return;
     record->poolSeq = ++m_NextPoolSeq;
+    record->pooledByName = record->BundleName() == bundleName;
     if (record->Cleanable()) m_CleanCandidates[record->poolSeq] = record;
 }
 

@@ -48,7 +48,33 @@ BundleDataPtr BundleResourceLoader::BundlesForObject(const BundleResConfigPtr& c
     }
     const auto& names = *config->BundleNameArray;
     if (names.empty()) return nullptr;
+    // A cached load finds the bundles it listed last time still open in the
+    // pool: those are taken as they are, without looking their names up, and
+    // when all are, the record's lists stay as they are.
+    const bool mayReuse = opens == Opens::Async && m_vBundleAsyncDataDic.empty();
+    auto reusable = [&](const BundleDataPtr& had, size_t i) {
+        return had && had->PooledUnderOwnName() && had->Bundle() && had->BundleName() == names[i];
+    };
+    if (mayReuse && rData.DependBundleList.size() == names.size() - 1 && reusable(rData.mainBundle, 0)) {
+        bool all = true;
+        for (size_t i = 1; all && i < names.size(); ++i) all = reusable(rData.DependBundleList[i - 1], i);
+        if (all) {
+            for (const auto& b : rData.DependBundleList) b->SetBundleRequest(nullptr);
+            rData.mainBundle->SetBundleRequest(nullptr);
+            return rData.mainBundle;
+        }
+    }
+    auto stillOpen = [&](size_t i) -> BundleDataPtr {
+        if (!mayReuse || !m_vBundleAsyncDataDic.empty()) return nullptr;
+        const BundleDataPtr* had = i == 0 ? &rData.mainBundle
+                                 : i - 1 < rData.DependBundleList.size() ? &rData.DependBundleList[i - 1]
+                                                                         : nullptr;
+        if (!had || !reusable(*had, i)) return nullptr;
+        (*had)->SetBundleRequest(nullptr);
+        return *had;
+    };
     auto open = [&](size_t i) -> BundleDataPtr {
+        if (BundleDataPtr b = stillOpen(i)) return b;
         BundleDataPtr b = opens == Opens::Async ? LoadBundleAsync(config, static_cast<int>(i))
                                                 : LoadBundle(config, static_cast<int>(i));
         bool usable = b && (b->Bundle() || (opens == Opens::Async && b->BundleRequest()));
@@ -94,6 +120,7 @@ namespace {
 BundleDataPtr PooledOrNewBundleData(const std::string& name) {
     if (BundleDataPtr* pooled = BundlePool::m_vBundleDataDic.find(name); pooled && *pooled) return *pooled;
     BundleDataPtr rb = ResourceUtils::InstantiateBundleData();
+    rb->SetBundleName(name);
     BundlePool::AddBundleData(name, rb);
     return rb;
 }
@@ -101,7 +128,8 @@ BundleDataPtr PooledOrNewBundleData(const std::string& name) {
 
 BundleDataPtr BundleResourceLoader::LoadBundleAsync(const BundleResConfigPtr& config, int index) {
     const std::string& name = (*config->BundleNameArray)[static_cast<size_t>(index)];
-    if (BundleDataPtr* inflight = m_vBundleAsyncDataDic.find(name)) return *inflight;
+    if (!m_vBundleAsyncDataDic.empty())
+        if (BundleDataPtr* inflight = m_vBundleAsyncDataDic.find(name)) return *inflight;
     BundleDataPtr* pooled = BundlePool::m_vBundleDataDic.find(name);
     if (pooled && *pooled) {
         if ((*pooled)->Bundle()) {

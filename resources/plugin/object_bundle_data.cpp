@@ -13,6 +13,7 @@ ObjectRef ObjectBundleData::Load(const std::string& asset, std::optional<engine:
     // A missing dependency is reported; the asset still comes from its own bundle.
     static const std::string kNoName;
     for (const auto& dep : DependBundleList) {
+        if (dep && dep->PooledUnderOwnName() && dep->Bundle()) continue;  // the pool's own record, open
         const std::string& name = dep ? dep->BundleName() : kNoName;
         BundleDataPtr* pooled = BundlePool::m_vBundleDataDic.find(name);
         if (!pooled || !*pooled || !(*pooled)->Bundle())

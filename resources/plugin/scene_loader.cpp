@@ -65,6 +65,7 @@ BundleDataPtr SceneLoader::LoadBundleAsync(const std::string& bundleName) {
         b = *pooled;
     } else {
         b = ResourceUtils::InstantiateBundleData();
+        b->SetBundleName(bundleName);
         BundlePool::AddBundleData(bundleName, b);
     }
     b->SetBundleName(bundleName);

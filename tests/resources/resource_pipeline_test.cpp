@@ -1,5 +1,7 @@
 // Admission, batching, delivery order and budget of the bundle loader, seen
 // through the plugin facade.
+#include <functional>
+
 #include "platform/engine/game_object.h"
 #include "platform/engine/player.h"
 #include "platform/engine/scene.h"
@@ -103,6 +105,48 @@ TEST_F(Pipeline, DependenciesOpenFirstAndNeverTwice) {
     for (int i = 0; i < 4; ++i) Tick();
     EXPECT_EQ(delivered, 2);
     EXPECT_EQ(opener->asyncCalls.size(), 3u);
+}
+
+// A repeated load takes the bundles it listed last time without looking them
+// up; one that left the pool or was renamed meanwhile must still be reported.
+TEST_F(Pipeline, RepeatedLoadStillReportsADependencyGoneFromThePool) {
+    struct Case {
+        const char* name;
+        std::string asset, dep;
+        std::function<void(const std::string&)> takeAway;
+    } cases[] = {
+        {"removed from the pool", "Assets/x1.txt", "d1", [](const std::string& d) { bnd::BundlePool::RemoveBundleData(d); }},
+        {"renamed", "Assets/x2.txt", "d2",
+         [](const std::string& d) { bnd::BundlePool::GetBundleData(d)->SetBundleName(d + "-old"); }},
+    };
+    opener->instant = true;
+    std::map<std::string, std::vector<std::string>> cat;
+    for (const auto& c : cases) {
+        opener->Add("own-" + c.dep, {c.asset});
+        opener->Add(c.dep, {});
+        cat[c.asset] = {"own-" + c.dep, c.dep};
+    }
+    auto& f = Facade(cat);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int delivered = 0;
+        auto load = [&] {
+            int idx = f.LoadResourceAsync(c.asset, 0);
+            f.RegisterCallBack(idx, [&](int, res::ObjectRef o) { delivered += o ? 1 : 0; });
+        };
+        const std::string line = "依赖包丢失， DependBundle:" + c.dep;
+        load();
+        for (int i = 0; i < 3; ++i) Tick();
+        ASSERT_EQ(delivered, 1);
+        EXPECT_FALSE(Logged(line));
+        load();
+        Tick();  // steps the request with the bundles it had
+        ASSERT_EQ(Loader().BatchCount(), 1u);
+        c.takeAway(c.dep);
+        for (int i = 0; i < 3; ++i) Tick();
+        EXPECT_EQ(delivered, 2);
+        EXPECT_TRUE(Logged(line));
+    }
 }
 
 TEST_F(Pipeline, SamplingTickRunsOnlyCleanupAndScenes) {

@@ -1,6 +1,8 @@
 // A 1080 x 1920 screen capture (drawing 200 images and 50 labels, then PNG
 // encoding) against libpng encoding the same picture alone.
 #include <benchmark/benchmark.h>
+
+#include "bench/times_reporter.h"
 #include <png.h>
 
 #include <cstdio>
@@ -59,7 +61,6 @@ void Build() {
     }
 }
 
-double g_oursNs = 0, g_pngNs = 0;
 
 void BM_CaptureScreen(benchmark::State& state) {
     engine::Player player(Config());
@@ -98,27 +99,16 @@ void BM_LibpngEncode(benchmark::State& state) {
 BENCHMARK(BM_CaptureScreen)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibpngEncode)->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) {
-            if (r.run_type != Run::RT_Iteration) continue;
-            if (r.benchmark_name().find("BM_CaptureScreen") == 0) g_oursNs = r.GetAdjustedRealTime();
-            if (r.benchmark_name().find("BM_LibpngEncode") == 0) g_pngNs = r.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    bench::TimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    if (g_oursNs > 0 && g_pngNs > 0)
+    const double oursMs = reporter.RealTime("BM_CaptureScreen"), pngMs = reporter.RealTime("BM_LibpngEncode");
+    if (oursMs > 0 && pngMs > 0)
         std::printf("1080 x 1920 capture (200 images, 50 labels, drawn and encoded) / libpng encode alone: %.2f\n",
-                    g_oursNs / g_pngNs);
+                    oursMs / pngMs);
     return 0;
 }

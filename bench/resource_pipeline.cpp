@@ -4,6 +4,8 @@
 // at once (the reference). Also the cost of a tick with nothing it can do.
 #include <benchmark/benchmark.h>
 
+#include "bench/times_reporter.h"
+
 #include <chrono>
 #include <cstdio>
 #include <map>
@@ -110,7 +112,6 @@ struct Harness {
     }
 };
 
-double g_perRequestNs[2] = {0, 0};
 
 void RunPipeline(benchmark::State& state, bool instant) {
     int64_t ticks = 0;
@@ -165,26 +166,18 @@ BENCHMARK(BM_IdleTick_Empty);
 }  // namespace
 
 // Prints the ratio of the two pipeline runs after the table.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& r : runs) {
-            double perRequest = r.GetAdjustedCPUTime() * 1e3 / kRequests;  // ms -> us per request
-            if (r.benchmark_name().find("FrameOpens") != std::string::npos) g_perRequestNs[0] = perRequest;
-            if (r.benchmark_name().find("InstantOpener") != std::string::npos) g_perRequestNs[1] = perRequest;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    bench::TimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    if (g_perRequestNs[0] > 0 && g_perRequestNs[1] > 0)
+    // ms -> us per request
+    const double perRequestUs[] = {reporter.CpuTime("BM_Pipeline_FrameOpens") * 1e3 / kRequests,
+                                     reporter.CpuTime("BM_Pipeline_InstantOpener") * 1e3 / kRequests};
+    if (perRequestUs[0] > 0 && perRequestUs[1] > 0)
         std::printf("resource pipeline: %.2f us/request with frame-delayed opens, %.2f us/request with instant "
                     "opens, ratio %.2f\n",
-                    g_perRequestNs[0], g_perRequestNs[1], g_perRequestNs[0] / g_perRequestNs[1]);
+                    perRequestUs[0], perRequestUs[1], perRequestUs[0] / perRequestUs[1]);
     benchmark::Shutdown();
     return 0;
 }

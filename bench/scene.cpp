@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bench/paired_ratio.h"
+#include "bench/times_reporter.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/physics/collider.h"
 #include "platform/engine/physics/physics.h"
@@ -63,7 +64,6 @@ struct Plain {
     }
 };
 
-double g_ns[2];
 
 void BM_TweenFrame(benchmark::State& state) {
     TweenScene s;
@@ -156,30 +156,17 @@ void BM_BruteForceShapes(benchmark::State& state) {
 BENCHMARK(BM_PhysicsRaycast)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BruteForceShapes)->Unit(benchmark::kMillisecond);
 
-
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        static const char* const kNames[] = {"BM_TweenFrame", "BM_PlainEasingLoop"};
-        for (const Run& r : runs) {
-            if (r.run_type != Run::RT_Iteration) continue;
-            for (int i = 0; i < 2; ++i)
-                if (r.benchmark_name() == kNames[i]) g_ns[i] = r.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    bench::TimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    if (g_ns[0] > 0 && g_ns[1] > 0)
+    const double t[] = {reporter.RealTime("BM_TweenFrame"), reporter.RealTime("BM_PlainEasingLoop")};
+    if (t[0] > 0 && t[1] > 0)
         std::printf("%d active tweens per frame: tween list %.3g us, plain easing loop %.3g us, ratio %.2f\n", kTweens,
-                    g_ns[0], g_ns[1], g_ns[0] / g_ns[1]);
+                    t[0], t[1], t[0] / t[1]);
 
     engine::Player player;
     Field f = Build();

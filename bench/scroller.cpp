@@ -3,6 +3,8 @@
 // builds the same offsets and finds the visible range by a linear scan.
 #include <benchmark/benchmark.h>
 
+#include "bench/times_reporter.h"
+
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -70,7 +72,6 @@ struct Reference {
     }
 };
 
-double g_ns[4];  // ours reload, reference reload, ours frame, reference frame
 
 void BM_QuillrowReload(benchmark::State& state) {
     Scene s;
@@ -118,33 +119,21 @@ BENCHMARK(BM_ReferenceReload)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QuillrowFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReferenceFrame)->Unit(benchmark::kMicrosecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        static const char* const kNames[] = {"BM_QuillrowReload", "BM_ReferenceReload", "BM_QuillrowFrame",
-                                             "BM_ReferenceFrame"};
-        for (const Run& r : runs) {
-            if (r.run_type != Run::RT_Iteration) continue;
-            for (int i = 0; i < 4; ++i)
-                if (r.benchmark_name() == kNames[i]) g_ns[i] = r.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    bench::TimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    if (g_ns[0] > 0 && g_ns[1] > 0)
+    const double t[] = {reporter.RealTime("BM_QuillrowReload"), reporter.RealTime("BM_ReferenceReload"),
+                           reporter.RealTime("BM_QuillrowFrame"), reporter.RealTime("BM_ReferenceFrame")};
+    if (t[0] > 0 && t[1] > 0)
         std::printf("reload, %d cells: scroller %.3g ns per cell, reference %.3g ns per cell, ratio %.2f\n", kCells,
-                    g_ns[0] * 1e6 / kCells, g_ns[1] * 1e6 / kCells, g_ns[0] / g_ns[1]);
-    if (g_ns[2] > 0 && g_ns[3] > 0)
+                    t[0] * 1e6 / kCells, t[1] * 1e6 / kCells, t[0] / t[1]);
+    if (t[2] > 0 && t[3] > 0)
         std::printf("one view length per frame: scroller frame %.3g us, reference range scan %.3g us, "
                     "reference / scroller %.2f\n",
-                    g_ns[2], g_ns[3], g_ns[3] / g_ns[2]);
+                    t[2], t[3], t[3] / t[2]);
     return 0;
 }

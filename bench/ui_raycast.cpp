@@ -2,6 +2,8 @@
 // against a flat loop of rectangle tests over the same screen rectangles.
 #include <benchmark/benchmark.h>
 
+#include "bench/times_reporter.h"
+
 #include <cstdio>
 #include <vector>
 
@@ -50,7 +52,6 @@ Scene Build() {
     return s;
 }
 
-double g_raycastNs = 0, g_flatNs = 0;
 
 void BM_RaycastAll(benchmark::State& state) {
     engine::Player player;
@@ -78,26 +79,15 @@ void BM_FlatRectLoop(benchmark::State& state) {
 BENCHMARK(BM_RaycastAll);
 BENCHMARK(BM_FlatRectLoop);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) {
-            if (r.run_type != Run::RT_Iteration) continue;
-            if (r.benchmark_name().find("BM_RaycastAll") == 0) g_raycastNs = r.GetAdjustedRealTime();
-            if (r.benchmark_name().find("BM_FlatRectLoop") == 0) g_flatNs = r.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    bench::TimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    if (g_raycastNs > 0 && g_flatNs > 0)
-        std::printf("RaycastAll / flat rect loop, 2000 graphics: %.2f\n", g_raycastNs / g_flatNs);
+    const double raycast = reporter.RealTime("BM_RaycastAll"), flat = reporter.RealTime("BM_FlatRectLoop");
+    if (raycast > 0 && flat > 0)
+        std::printf("RaycastAll / flat rect loop, 2000 graphics: %.2f\n", raycast / flat);
     return 0;
 }

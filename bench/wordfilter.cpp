@@ -4,6 +4,8 @@
 // with the one-unit mask and with a two-unit one (which lengthens the text).
 #include <benchmark/benchmark.h>
 
+#include "bench/times_reporter.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -88,15 +90,6 @@ BENCHMARK(BM_Repeat10KTwoUnitMask_WordFilter)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Repeat10KTwoUnitMask_Literal)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Repeat100KTwoUnitMask_WordFilter)->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) times[r.benchmark_name()] = r.GetAdjustedRealTime();
-    }
-    std::map<std::string, double> times;
-};
-
 // Same answers before any timing.
 bool Agree() {
     std::vector<std::string> inputs = D().lines;
@@ -126,11 +119,11 @@ int main(int argc, char** argv) {
     WordFilter::SetFilters(D().table);
     if (!Agree()) return 1;
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    bench::TimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     auto ratio = [&](const char* ours, const char* literal) {
-        if (reporter.times.count(ours) && reporter.times.count(literal))
-            std::printf("%s: literal / ours = %.1fx\n", ours, reporter.times[literal] / reporter.times[ours]);
+        const double o = reporter.RealTime(ours), l = reporter.RealTime(literal);
+        if (o > 0 && l > 0) std::printf("%s: literal / ours = %.1fx\n", ours, l / o);
     };
     ratio("BM_Chat_WordFilter", "BM_Chat_Literal");
     ratio("BM_Text4K_WordFilter", "BM_Text4K_Literal");

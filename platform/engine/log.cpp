@@ -1,5 +1,6 @@
 #include "platform/engine/log.h"
 
+#include <atomic>
 #include <cstdio>
 #include <typeinfo>
 
@@ -10,7 +11,7 @@ namespace engine {
 
 namespace {
 struct LogState {
-    bool enabled = true;
+    std::atomic<bool> enabled{true};
     Debug::MessageEvent received;
     Debug::MessageEvent raw;
 };

@@ -1,7 +1,8 @@
 #pragma once
 // The engine log. `Debug::Log*` emit through messageReceived while the logger
 // is enabled; rawMessageReceived sees every message, enabled or not (the
-// host's console mirror). State is reset by every new Player.
+// host's console mirror). Any thread may log, subscribe or unsubscribe;
+// handlers run on the logging thread. State is reset by every new Player.
 #include <exception>
 #include <string>
 #include <string_view>
@@ -15,7 +16,7 @@ enum class LogType : int { Error = 0, Assert = 1, Warning = 2, Log = 3, Exceptio
 const char* LogTypeName(LogType t);  // "Error", "Assert", "Warning", "Log", "Exception"
 
 struct Debug {
-    using MessageEvent = Event<const std::string& /*message*/, const std::string& /*stackTrace*/, LogType>;
+    using MessageEvent = LockedEvent<const std::string& /*message*/, const std::string& /*stackTrace*/, LogType>;
 
     static void Log(std::string_view message);
     static void LogWarning(std::string_view message);

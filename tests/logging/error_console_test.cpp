@@ -1,6 +1,7 @@
 // The on-screen error console, driven by injected log messages and presses.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
@@ -135,6 +136,28 @@ TEST_F(ErrorConsoleTest, TakesErrorsFromOtherThreadsWhileFramesRun) {
     for (auto& w : workers) w.join();
     player.Frame(0.02);
     EXPECT_EQ(console->m_logEntries.size(), static_cast<size_t>(kThreads * kEach));
+}
+
+// Subscribers come and go on the main thread while workers log: the log's
+// handler list must not be read while it changes (a console is made and
+// destroyed so, with errors arriving from threads).
+TEST(EngineLog, SubscribersComeAndGoWhileWorkersLog) {
+    engine::Player player;
+    std::atomic<int> calls{0};
+    const int keeper = Debug::messageReceived().Add(
+        [&calls](const std::string&, const std::string&, LogType) { calls.fetch_add(1); });
+    std::vector<std::thread> workers;
+    for (int t = 0; t < 3; ++t)
+        workers.emplace_back([] {
+            for (int i = 0; i < 3000; ++i) Debug::Write(LogType::Error, "worker", "");
+        });
+    for (int i = 0; i < 3000; ++i) {
+        const int id = Debug::messageReceived().Add([](const std::string&, const std::string&, LogType) {});
+        Debug::messageReceived().Remove(id);
+    }
+    for (auto& w : workers) w.join();
+    Debug::messageReceived().Remove(keeper);
+    EXPECT_EQ(calls.load(), 9000);
 }
 
 TEST(ErrorConsoleRegistration, ScenesCanCarryTheConsole) {

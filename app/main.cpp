@@ -196,6 +196,9 @@ int main(int argc, char** argv) {
     long long frames = 0;
     size_t nextShot = 0;
     while (!g_stop && !player.hasQuit() && (options.frames < 0 || frames < options.frames)) {
+        // The screen is drawn only for frames someone looks at.
+        if (nextShot < options.screenshots.size() && options.screenshots[nextShot] == frames + 1)
+            player.RequestScreenImage();
         if (options.fast) {
             sdks->WaitIdle();
             player.Frame(frameTime());

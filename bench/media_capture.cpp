@@ -69,7 +69,8 @@ void BM_CaptureScreen(benchmark::State& state) {
     size_t bytes = 0;
     for (auto _ : state) {
         engine::render::DrawScreen(player);
-        bytes += engine::render::EncodeScreenPng(player).size();
+        engine::ScreenImage& img = player.screenImage();
+        bytes += engine::render::EncodePng(img.MutablePixels(), img.width(), img.height()).size();
     }
     benchmark::DoNotOptimize(bytes);
 }

@@ -718,7 +718,9 @@ void Player::Frame(double dt) {
 
     // 11. end of frame
     step_ = FrameStep::EndOfFrame;
-    if (screenDrawer_) Guard(screenDrawer_);
+    ++screenEpoch_;
+    if (screenRequested_ || screenRead_) DrawScreenImage();
+    screenRequested_ = screenRead_ = false;
     scheduler_.RunEndOfFrameWaits();
     RunHandlers(FrameStep::EndOfFrame);
 
@@ -730,6 +732,17 @@ void Player::Frame(double dt) {
     if (quitRequested_ && !quitSent_) SendApplicationQuit();
     RunHandlers(FrameStep::Destroys);
     Compact();
+}
+
+void Player::DrawScreenImage() {
+    screenDrawnEpoch_ = screenEpoch_;
+    if (screenDrawer_) Guard(screenDrawer_);
+}
+
+ScreenImage& Player::ReadScreenImage() {
+    screenRead_ = true;
+    if (screenDrawnEpoch_ != screenEpoch_) DrawScreenImage();
+    return screenImage();
 }
 
 }  // namespace engine

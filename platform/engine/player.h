@@ -128,7 +128,16 @@ public:
 
     // Draws the screen image at the start of step 11, before the end-of-frame
     // routines (the screen renderer installs one; null: the image stays as drawn).
+    // A full software draw costs milliseconds, so it runs only in frames whose
+    // picture is wanted: one asked for (RequestScreenImage) or one in which
+    // the picture was read (ReadScreenImage; a game that reads the screen
+    // reads it again). A read finding no picture drawn since the last step 11
+    // draws it there and then.
     void SetScreenDrawer(std::function<void()> fn) { screenDrawer_ = std::move(fn); }
+    // This frame's step 11 draws (asked after step 11: the next frame's).
+    void RequestScreenImage() { screenRequested_ = true; }
+    // The picture of the last finished frame, for reading (drawn now when stale).
+    ScreenImage& ReadScreenImage();
     // Keeps and advances `op` at step 7 until done.
     void AddOperation(std::shared_ptr<AsyncOperation> op);
     size_t operationCount() const { return operations_.size(); }
@@ -291,6 +300,11 @@ private:
     bool shuttingDown_ = false;
     std::thread::id mainThread_;
     std::function<void()> screenDrawer_;
+    bool screenRequested_ = false;
+    bool screenRead_ = false;
+    uint64_t screenEpoch_ = 0;      // step 11s run
+    uint64_t screenDrawnEpoch_ = 0; // the epoch the picture shows
+    void DrawScreenImage();
 };
 
 }  // namespace engine

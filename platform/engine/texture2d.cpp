@@ -295,7 +295,7 @@ void Texture2D::ReadPixels(Rect source, int destX, int destY) {
     CheckAlive();
     // The active render texture, else the screen.
     RenderTexture* rt = RenderTexture::active();
-    const ScreenImage& screen = Player::Current().screenImage();
+    const ScreenImage& screen = Player::Current().ReadScreenImage();
     const int64_t srcW = rt ? rt->width() : screen.width(), srcH = rt ? rt->height() : screen.height();
     const std::vector<Color32>* rtPixels = rt ? &rt->pixels() : nullptr;
     auto pixelAt = [&](int x, int y) {

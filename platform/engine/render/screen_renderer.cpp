@@ -338,7 +338,7 @@ std::vector<uint8_t> EncodePng(const Color32* pixels, int width, int height) {
 }
 
 std::vector<uint8_t> EncodeScreenPng(Player& player) {
-    ScreenImage& img = player.screenImage();
+    ScreenImage& img = player.ReadScreenImage();
     return EncodePng(img.MutablePixels(), img.width(), img.height());
 }
 
@@ -350,6 +350,7 @@ void ScreenCapture::CaptureScreenshot(std::string filename) {
     Player& player = Player::Current();
     std::string path = filename;
     if (!std::filesystem::path(path).is_absolute()) path = Application::persistentDataPath() + "/" + filename;
+    player.RequestScreenImage();
     auto id = std::make_shared<int>(0);
     *id = player.AddStepHandler(FrameStep::EndOfFrame, [id, path, &player] {
         player.RemoveStepHandler(*id);

@@ -69,7 +69,10 @@ protected:
         return go->AddComponent<T>();
     }
     Color32 At(int x, int y) { return player.screenImage().GetPixel(x, y); }
-    void Frame() { player.Frame(1.0 / 60); }
+    void Frame() {
+        player.RequestScreenImage();
+        player.Frame(1.0 / 60);
+    }
 
     engine::Player player;
 };
@@ -186,6 +189,33 @@ TEST_F(ScreenRendererTest, CaptureScreenshotWritesThePngAtTheEndOfTheFrame) {
     ASSERT_TRUE(tex->LoadImage(base::file::ReadAllBytes(path)));
     EXPECT_EQ(tex->width(), kW);
     EXPECT_EQ(tex->GetPixels32()[0], Color32(0, 255, 0, 255));
+}
+
+// The screen is drawn only in frames whose picture is wanted: asked for, or
+// read (a read of a stale picture draws it at once).
+TEST_F(ScreenRendererTest, TheScreenIsDrawnOnlyForFramesSomeoneLooksAt) {
+    auto* img = Add<engine::UI::Image>(Root(true), {0, 0}, {kW, kH});
+    img->set_color({1, 0, 0, 1});
+    player.Frame(1.0 / 60);
+    EXPECT_FALSE(player.screenImage().drawn());  // nobody asked
+
+    EXPECT_EQ(player.ReadScreenImage().GetPixel(0, 0), Color32(255, 0, 0, 255));  // stale: drawn now
+    img->set_color({0, 0, 1, 1});
+    player.Frame(1.0 / 60);  // read in the frame before: drawn at its end
+    EXPECT_EQ(At(0, 0), Color32(0, 0, 255, 255));
+
+    img->set_color({0, 1, 0, 1});
+    player.Frame(1.0 / 60);  // nothing read since: the old picture stays
+    EXPECT_EQ(At(0, 0), Color32(0, 0, 255, 255));
+    Frame();  // asked for
+    EXPECT_EQ(At(0, 0), Color32(0, 255, 0, 255));
+
+    // ReadPixels at the end of a frame that drew nothing sees that frame.
+    img->set_color({1, 1, 1, 1});
+    player.Frame(1.0 / 60);
+    auto* tex = engine::Texture2D::Create(1, 1);
+    tex->ReadPixels({0, 0, 1, 1}, 0, 0);
+    EXPECT_EQ(tex->GetPixels32()[0], Color32(255, 255, 255, 255));
 }
 
 }  // namespace

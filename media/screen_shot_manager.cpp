@@ -6,7 +6,6 @@
 
 #include "media/capture_support.h"
 #include "media/texture_combine.h"
-
 #include "platform/base/errors.h"
 #include "platform/base/file.h"
 #include "platform/base/format.h"

@@ -6,7 +6,7 @@ void RegisterMediaBindings();
 // Template registration of LoopixImage, ExtGifPlayer and SpriteGIF (not
 // bound for scripts). Called by RegisterMediaBindings; idempotent.
 void RegisterGifBindings();
-// PetTexturePacker for the scripts, and the template fields of the avatar
-// and texture components (SkinnedMeshCombine, BoneScaler, ...). Idempotent;
-// RegisterMediaBindings calls it.
+// PetTexturePacker for the scripts, and the template fields of the avatar,
+// texture and capture components (SkinnedMeshCombine, BoneScaler,
+// CaptureCamera, ...). Idempotent; RegisterMediaBindings calls it.
 void RegisterMeshMediaBindings();

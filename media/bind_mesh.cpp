@@ -1,8 +1,10 @@
-// Avatar and texture pieces of the media folder: PetTexturePacker for the
-// scripts, and every component's fields for scenes and templates (the
-// combiners, the bone scaler and the bakers are not in the bound API).
+// Avatar, texture and screenshot pieces of the media folder: PetTexturePacker
+// for the scripts, and every component's fields for scenes and templates (the
+// combiners, the bone scaler, the bakers and the capture component are not in
+// the bound API).
 #include "media/bind.h"
 #include "media/bone_scaler.h"
+#include "media/capture_camera.h"
 #include "media/skinned_mesh_combine.h"
 #include "media/texture_combine.h"
 #include "platform/engine/class_registry.h"
@@ -21,6 +23,7 @@ void RegisterMeshMediaBindings() {
     r.RegisterComponent<SkinVert>("SkinVert");
     r.RegisterComponent<TextureCombine>("TextureCombine");
     r.RegisterComponent<ShadowRenderer>("ShadowRenderer");
+    r.RegisterComponent<CaptureCamera>("CaptureCamera").Field("indxs", &CaptureCamera::indxs);
 
     script::Class<PetTexturePacker>("PetTexturePacker")
         .Constructor<>()

@@ -1,8 +1,11 @@
 #include "media/screen_shot_manager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
+#include "media/capture_support.h"
+#include "media/texture_combine.h"
 #include "platform/base/errors.h"
 #include "platform/base/file.h"
 #include "platform/base/format.h"
@@ -84,29 +87,63 @@ engine::Texture2D* ScreenShotManager::CaptureMain() {
     engine::Camera* cam = engine::Camera::main();
     if (!cam) throw base::InvalidOperationException("There is no main camera to capture");
     rect = {0, 0, static_cast<float>(engine::Screen::width()), static_cast<float>(engine::Screen::height())};
-    engine::Texture2D* tex = engine::Texture2D::Create(engine::Screen::width(), engine::Screen::height(), false);
-    try {
-        RenderAndRead(*cam, static_cast<int>(rect.width), static_cast<int>(rect.height), rect, *tex);
-    } catch (...) {
-        engine::DestroyImmediate(tex);
-        throw;
-    }
-    return tex;
+    media::ScopedObject<engine::Texture2D> tex(
+        engine::Texture2D::Create(engine::Screen::width(), engine::Screen::height(), engine::TextureFormat::RGB24, false));
+    RenderAndRead(*cam, static_cast<int>(rect.width), static_cast<int>(rect.height), rect, *tex);
+    return tex.release();
 }
 
 std::string ScreenShotManager::CutImage(const std::string& name, engine::UI::RawImage* preview) {
-    engine::Texture2D* tex = CaptureMain();
-    if (preview) preview->set_texture(tex);
-    return SavePhoto(tex->EncodeToPNG(), name);
+    media::ScopedObject<engine::Texture2D> tex(CaptureMain());
+    if (preview) preview->set_texture(tex.get());
+    const std::string path = SavePhoto(tex->EncodeToPNG(), name);
+    if (preview) tex.release();
+    return path;
 }
 
 std::string ScreenShotManager::CaptureScreenshot(const std::string& name, engine::UI::RawImage* preview) {
     return CutImage(name.empty() ? base::Format("Screenshot_{0}.png", GetCurTime()) : name, preview);
 }
 
-void ScreenShotManager::Keep(engine::Texture2D* tex, std::string name) {
-    textureWithLogoAndQRCode = tex;
+bool ScreenShotManager::CanStamp(engine::Texture2D* logo, engine::Texture2D* QRcode) {
+    if (logo && logo->IsAlive() && QRcode && QRcode->IsAlive()) return true;
+    engine::Debug::LogError("ScreenShotManager: the logo or the QR code is null; nothing was stamped");
+    return false;
+}
+
+void ScreenShotManager::StampAndKeep(engine::Texture2D& source, engine::Texture2D& logo, engine::Texture2D& QRcode,
+                                     engine::UI::RawImage* preview) {
+    using Corner = TextureCombine::WaterMarkConrner;
+    // Each overlay changes its background and returns a new copy: the
+    // scaled and the half-stamped pictures are ours to free.
+    media::ScopedObject<engine::Texture2D> scaled(ScaleTexture(&source, 1920, 1080));
+    media::ScopedObject<engine::Texture2D> withLogo(
+        TextureCombine::TextureOverlay(scaled.get(), &logo, Corner::uperLeft, {10, 10}));
+    media::ScopedObject<engine::Texture2D> stamped(
+        TextureCombine::TextureOverlay(withLogo.get(), &QRcode, Corner::lowerRight, {10, 10}));
+    std::string name = base::Format("ScreenshotImage_{0}.png", GetCurTime());
+    textureWithLogoAndQRCode = stamped.release();
     textureWithLogoAndQRCodeName = std::move(name);
+    if (preview) preview->set_texture(textureWithLogoAndQRCode.get());
+}
+
+std::string ScreenShotManager::CaptureScreenshotWithLogoAndQRCode(engine::Texture2D* logo, engine::Texture2D* QRcode,
+                                                                  engine::UI::RawImage* preview) {
+    if (!CanStamp(logo, QRcode)) return "";
+    media::ScopedObject<engine::Texture2D> shot(CaptureMain());
+    StampAndKeep(*shot, *logo, *QRcode, preview);
+    return "";
+}
+
+std::string ScreenShotManager::CaptureTextureWithLogoAndQRCode(engine::Texture2D* logo, engine::Texture2D* QRcode,
+                                                               engine::UI::RawImage* preview, engine::Texture2D* tex) {
+    if (!tex || !tex->IsAlive()) {
+        engine::Debug::LogError("ScreenShotManager: there is no texture to stamp");
+        return "";
+    }
+    if (!CanStamp(logo, QRcode)) return "";
+    StampAndKeep(*tex, *logo, *QRcode, preview);
+    return "";
 }
 
 std::string ScreenShotManager::SaveTextureWithLogoAndQRCode() {
@@ -130,7 +167,7 @@ engine::Texture2D* ScreenShotManager::ScaleTexture(engine::Texture2D* source, fl
     if (!(targetWidth >= 1 && targetWidth < 65536) || !(targetHeight >= 1 && targetHeight < 65536))
         throw base::ArgumentException(base::Format("Cannot scale to {0} x {1}", targetWidth, targetHeight));
     const int w = static_cast<int>(targetWidth), h = static_cast<int>(targetHeight);
-    engine::Texture2D* out = engine::Texture2D::Create(w, h, false);
+    engine::Texture2D* out = engine::Texture2D::Create(w, h, source->format(), false);
     const int sw = source->width(), sh = source->height();
     const std::vector<uint8_t>& src = source->pixels();
     std::vector<engine::Color32> px(static_cast<size_t>(w) * static_cast<size_t>(h));
@@ -159,15 +196,10 @@ engine::Texture2D* ScreenShotManager::ScaleTexture(engine::Texture2D* source, fl
 
 engine::Texture2D* ScreenShotManager::CaptureCamera(engine::Camera* camera, engine::Rect r) {
     if (!camera || !camera->IsAlive()) throw base::ArgumentNullException("camera");
-    const int w = static_cast<int>(r.width), h = static_cast<int>(r.height);
-    engine::Texture2D* tex = engine::Texture2D::Create(w, h, false);
-    try {
-        RenderAndRead(*camera, engine::Screen::width(), engine::Screen::height(), r, *tex);
-    } catch (...) {
-        engine::DestroyImmediate(tex);
-        throw;
-    }
-    return tex;
+    const int w = media::PixelSide(r.width), h = media::PixelSide(r.height);
+    media::ScopedObject<engine::Texture2D> tex(engine::Texture2D::Create(w, h, engine::TextureFormat::RGB24, false));
+    RenderAndRead(*camera, engine::Screen::width(), engine::Screen::height(), r, *tex);
+    return tex.release();
 }
 
 }  // namespace AppFramework

@@ -12,7 +12,7 @@ namespace engine {
 
 namespace {
 
-enum class Kind { Down, Move, Up, Scroll, Text };
+enum class Kind { Down, Move, Up, Scroll, Text, KeyDown, KeyUp };
 
 struct Pending {
     Kind kind;
@@ -31,9 +31,15 @@ struct PointerState {
     bool up = false;    // released this frame
 };
 
+struct KeyState {
+    bool held = false;
+    bool down = false;  // pressed this frame
+};
+
 struct State {
     std::deque<Pending> queue;
     std::map<int, PointerState> pointers;  // mouse buttons and fingers
+    std::map<int, KeyState> keys;          // by KeyCode value
     Vector2 mouse;
     Vector2 scroll;
     std::string typed;
@@ -51,6 +57,15 @@ void CheckPointer(int id, Vector2 p) {
     if (!std::isfinite(p.x) || !std::isfinite(p.y)) throw base::ArgumentException("Pointer position is not finite.");
 }
 
+bool IsKey(KeyCode key) {
+    const int k = static_cast<int>(key);
+    return k >= static_cast<int>(KeyCode::A) && k <= static_cast<int>(KeyCode::Z);
+}
+
+void CheckKey(KeyCode key) {
+    if (!IsKey(key)) throw base::ArgumentException("Unknown key code: " + std::to_string(static_cast<int>(key)));
+}
+
 const PointerState* Mouse(int button) {
     if (button < 0 || button > 2) return nullptr;
     auto it = S().pointers.find(-1 - button);
@@ -62,6 +77,13 @@ void Apply(const Pending& e) {
     switch (e.kind) {
         case Kind::Scroll: s.scroll += e.position; return;
         case Kind::Text: s.typed += e.text; return;
+        case Kind::KeyDown: {
+            KeyState& k = s.keys[e.id];
+            if (!k.held) k.down = true;
+            k.held = true;
+            return;
+        }
+        case Kind::KeyUp: s.keys[e.id].held = false; return;
         default: break;
     }
     PointerState& p = s.pointers[e.id];
@@ -97,13 +119,16 @@ void Input::BeginFrame() {
         p.down = p.up = false;
         ++it;
     }
+    for (auto& [code, k] : s.keys) k.down = false;
     s.scroll = {};
     s.typed.clear();
-    std::set<int> changed;
+    std::set<int> changed, changedKeys;
     while (!s.queue.empty()) {
         const Pending& e = s.queue.front();
         if (e.kind == Kind::Down || e.kind == Kind::Up) {
             if (!changed.insert(e.id).second) break;
+        } else if (e.kind == Kind::KeyDown || e.kind == Kind::KeyUp) {
+            if (!changedKeys.insert(e.id).second) break;
         }
         Apply(e);
         s.queue.pop_front();
@@ -124,6 +149,10 @@ bool Input::GetMouseButtonDown(int b) {
 bool Input::GetMouseButtonUp(int b) {
     const PointerState* p = Mouse(b);
     return p && p->up;
+}
+bool Input::GetKeyDown(KeyCode key) {
+    auto it = S().keys.find(static_cast<int>(key));
+    return it != S().keys.end() && it->second.down;
 }
 Vector2 Input::mouseScrollDelta() { return S().scroll; }
 bool Input::mouseUsed() { return S().mouseUsed; }
@@ -175,6 +204,14 @@ void InputInjector::PointerUp(int id, Vector2 p) {
 void InputInjector::Scroll(Vector2 d) {
     if (!std::isfinite(d.x) || !std::isfinite(d.y)) throw base::ArgumentException("Scroll delta is not finite.");
     S().queue.push_back({Kind::Scroll, 0, d, 0, {}});
+}
+void InputInjector::KeyDown(KeyCode key) {
+    CheckKey(key);
+    S().queue.push_back({Kind::KeyDown, static_cast<int>(key), {}, 0, {}});
+}
+void InputInjector::KeyUp(KeyCode key) {
+    CheckKey(key);
+    S().queue.push_back({Kind::KeyUp, static_cast<int>(key), {}, 0, {}});
 }
 void InputInjector::TypeText(std::string text) { S().queue.push_back({Kind::Text, 0, {}, 0, std::move(text)}); }
 size_t InputInjector::pendingCount() { return S().queue.size(); }

@@ -1,12 +1,12 @@
 #pragma once
-// Pointer, touch and typed-text state of the current frame, fed by the
+// Pointer, touch, key and typed-text state of the current frame, fed by the
 // InputInjector (tests and host scripts; there is no device headless).
 //
 // Injected events queue up and are taken at frame step 4, before the event
-// system runs. One frame takes at most one press or release per pointer: a
-// second one stays queued for the next frame, so a press and a release
-// injected together become a press frame and a release frame. Moves and
-// scrolls queued before such a stop are taken with it.
+// system runs. One frame takes at most one press or release per pointer and
+// per key: a second one stays queued for the next frame, so a press and a
+// release injected together become a press frame and a release frame. Moves,
+// scrolls and other events queued before such a stop are taken with it.
 //
 // Pointer ids: -1, -2, -3 are the left, right and middle mouse buttons (one
 // shared mouse position); 0 and up are touches (finger ids).
@@ -29,6 +29,11 @@ struct Touch {
     int tapCount = 1;
 };
 
+// Letter keys; the values are the letters' lower-case ASCII codes.
+enum class KeyCode : int {
+    A = 'a', B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z
+};
+
 struct Input {
     static Vector3 mousePosition();
     // 0 left, 1 right, 2 middle; other numbers read false.
@@ -44,6 +49,9 @@ struct Input {
     static int touchCount();
     // base::ArgumentOutOfRangeException outside [0, touchCount).
     static Touch GetTouch(int index);
+    // True in the frame the key went down (a key already held does not go
+    // down again until it is released). Unknown codes read false.
+    static bool GetKeyDown(KeyCode key);
     // Text typed this frame (UTF-8).
     static const std::string& inputString();
     static bool multiTouchEnabled();
@@ -60,6 +68,10 @@ struct InputInjector {
     static void PointerMove(int pointerId, Vector2 position, float pressure = 1);
     static void PointerUp(int pointerId, Vector2 position);
     static void Scroll(Vector2 delta);
+    // A key press and its release. base::ArgumentException for a code that is
+    // not a KeyCode.
+    static void KeyDown(KeyCode key);
+    static void KeyUp(KeyCode key);
     // UTF-8; delivered to the selected input field.
     static void TypeText(std::string text);
     static size_t pendingCount();

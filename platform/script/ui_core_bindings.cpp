@@ -179,6 +179,9 @@ void BindInput() {
         .Field("pressure", &Touch::pressure)
         .Field("maximumPossiblePressure", &Touch::maximumPossiblePressure)
         .Property("phase", [](const Touch& t) { return static_cast<int>(t.phase); });
+    Enum<KeyCode> keys("KeyCode");
+    for (int k = static_cast<int>(KeyCode::A); k <= static_cast<int>(KeyCode::Z); ++k)
+        keys.Value(std::string(1, static_cast<char>(k - 'a' + 'A')), static_cast<KeyCode>(k));
     struct InputTag {};
     Class<InputTag>("Input")
         .StaticProperty("mousePosition", &Input::mousePosition)
@@ -188,6 +191,7 @@ void BindInput() {
         .StaticMethod("GetMouseButton", &Input::GetMouseButton)
         .StaticMethod("GetMouseButtonDown", &Input::GetMouseButtonDown)
         .StaticMethod("GetMouseButtonUp", &Input::GetMouseButtonUp)
+        .StaticMethod("GetKeyDown", &Input::GetKeyDown)
         .StaticMethod("GetTouch", &Input::GetTouch);
     // Host scripts drive the UI with these: TestInput.PointerDown(-1, Vector2(x, y)).
     struct TestInputTag {};
@@ -197,6 +201,8 @@ void BindInput() {
         .StaticMethod("PointerMove", [](int id, Vector2 p) { InputInjector::PointerMove(id, p); })
         .StaticMethod("PointerUp", [](int id, Vector2 p) { InputInjector::PointerUp(id, p); })
         .StaticMethod("Scroll", [](Vector2 d) { InputInjector::Scroll(d); })
+        .StaticMethod("KeyDown", &InputInjector::KeyDown)
+        .StaticMethod("KeyUp", &InputInjector::KeyUp)
         .StaticMethod("TypeText", [](std::string text) { InputInjector::TypeText(std::move(text)); });
 }
 

@@ -2,6 +2,7 @@
 // photo folder, scaling, and the target freed on every path.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -74,6 +75,17 @@ protected:
         player.Frame(1.0 / 60);
     }
 
+    engine::UI::RawImage* Preview() {
+        auto* go = engine::GameObject::Create("Preview");
+        go->AddComponent<engine::RectTransform>();
+        return go->AddComponent<engine::UI::RawImage>();
+    }
+    static engine::Texture2D* Filled(int w, int h, Color32 c) {
+        auto* t = engine::Texture2D::Create(w, h);
+        t->SetPixels32(std::vector<Color32>(static_cast<size_t>(w) * static_cast<size_t>(h), c));
+        return t;
+    }
+
     fs::path dir;
     engine::Player player;
     engine::Camera* cam = nullptr;
@@ -142,6 +154,148 @@ TEST_F(ScreenShotManagerTest, SavingWithNothingKeptIsAnErrorAndFailedCapturesFre
     EXPECT_EQ(cam->targetTexture(), nullptr);
     engine::DestroyImmediate(cam->gameObject());
     EXPECT_THROW(manager->CaptureScreenshot("y.png", nullptr), base::InvalidOperationException);
+}
+
+const Color32 kRed(255, 0, 0, 255), kGreen(0, 255, 0, 255), kBlack(0, 0, 0, 255), kWhite(255, 255, 255, 255);
+
+TEST_F(ScreenShotManagerTest, AStampedTextureIsStretchedMarkedInTwoCornersAndSavedUnderTheKeptName) {
+    // 1440 x 1080, black left of x = 720 and white from there.
+    std::vector<Color32> half(1440 * 1080, kWhite);
+    for (int y = 0; y < 1080; ++y)
+        for (int x = 0; x < 720; ++x) half[static_cast<size_t>(y) * 1440 + static_cast<size_t>(x)] = kBlack;
+    auto* src = engine::Texture2D::Create(1440, 1080);
+    src->SetPixels32(half);
+    engine::Texture2D* logo = Filled(100, 100, kRed);
+    engine::Texture2D* qr = Filled(50, 50, kGreen);
+    engine::UI::RawImage* preview = Preview();
+    const size_t alive = engine::Texture2D::CountAlive();
+
+    EXPECT_EQ(manager->CaptureTextureWithLogoAndQRCode(logo, qr, preview, src), "");
+    engine::Texture2D* kept = manager->keptTexture();
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(preview->texture(), kept);
+    EXPECT_EQ(engine::Texture2D::CountAlive(), alive + 1) << "the scaled and half-stamped copies are freed";
+    EXPECT_EQ(src->width(), 1440) << "the source is the caller's";
+    EXPECT_EQ(src->GetPixels32()[0], kBlack);
+    ASSERT_EQ(kept->width(), 1920);
+    ASSERT_EQ(kept->height(), 1080);
+    EXPECT_EQ(kept->format(), engine::TextureFormat::RGB24);
+
+    struct Probe {
+        int x, y;
+        Color32 want;
+        const char* why;
+    };
+    const Probe probes[] = {
+        {10, 970, kRed, "the logo's lower-left corner, 10 in from the left and the top"},
+        {109, 1069, kRed, "the logo's upper-right corner"},
+        {9, 1000, kBlack, "left of the logo"},
+        {50, 969, kBlack, "below the logo"},
+        {110, 1000, kBlack, "right of the logo"},
+        {50, 1070, kBlack, "the ten rows above the logo"},
+        {1860, 10, kGreen, "the QR code's lower-left corner, 10 in from the right and the bottom"},
+        {1909, 59, kGreen, "the QR code's upper-right corner"},
+        {1910, 30, kWhite, "right of the QR code"},
+        {1859, 30, kWhite, "left of the QR code"},
+        {1880, 9, kWhite, "below the QR code"},
+        {1880, 60, kWhite, "above the QR code"},
+        {950, 540, kBlack, "the source's middle lands in the middle: stretched, not cropped"},
+        {970, 540, kWhite, "the source's middle lands in the middle: stretched, not cropped"},
+    };
+    const std::vector<Color32> px = kept->GetPixels32();
+    for (const Probe& p : probes) {
+        SCOPED_TRACE(p.why);
+        EXPECT_EQ(px[static_cast<size_t>(p.y) * 1920 + static_cast<size_t>(p.x)], p.want) << p.x << ", " << p.y;
+    }
+
+    const std::string path = manager->SaveTextureWithLogoAndQRCode();
+    EXPECT_EQ(path, (dir / "data").string() + "/../Screenshots/ScreenshotImage_20261225203005.png");
+    auto* back = engine::Texture2D::Create(1, 1);
+    ASSERT_TRUE(back->LoadImage(base::file::ReadAllBytes(path)));
+    ASSERT_EQ(back->width(), 1920);
+    EXPECT_EQ(back->GetPixels32()[970 * 1920 + 10], kRed);
+}
+
+TEST_F(ScreenShotManagerTest, AStampedScreenCaptureFreesItsTargetAndEveryPictureButTheResult) {
+    RedLeftHalf();
+    engine::Texture2D* logo = Filled(100, 100, kGreen);
+    engine::Texture2D* qr = Filled(50, 50, kGreen);
+    const size_t alive = engine::Texture2D::CountAlive();
+    EXPECT_EQ(manager->CaptureScreenshotWithLogoAndQRCode(logo, qr, nullptr), "");
+    EXPECT_EQ(engine::Texture2D::CountAlive(), alive + 1);
+    EXPECT_EQ(cam->targetTexture(), nullptr);
+    EXPECT_EQ(engine::RenderTexture::active(), nullptr);
+    engine::Texture2D* kept = manager->keptTexture();
+    ASSERT_NE(kept, nullptr);
+    ASSERT_EQ(kept->width(), 1920);
+    const std::vector<Color32> px = kept->GetPixels32();
+    EXPECT_EQ(px[540 * 1920 + 500], kRed) << "the screen's red left half, scaled up";
+    EXPECT_EQ(px[540 * 1920 + 1500], Color32(0, 0, 255, 255));
+    EXPECT_EQ(px[1000 * 1920 + 50], kGreen) << "the logo";
+    EXPECT_EQ(px[30 * 1920 + 1880], kGreen) << "the QR code";
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(ScreenShotManagerTest, AMissingPictureIsAnErrorAndKeepsTheEarlierStampedOne) {
+    engine::Texture2D* logo = Filled(4, 4, kRed);
+    engine::Texture2D* qr = Filled(4, 4, kGreen);
+    engine::Texture2D* src = Filled(8, 8, kWhite);
+    engine::UI::RawImage* preview = Preview();
+    manager->CaptureTextureWithLogoAndQRCode(logo, qr, preview, src);
+    engine::Texture2D* earlier = manager->keptTexture();
+    ASSERT_NE(earlier, nullptr);
+    // Destroyed now and so still in memory: the next texture made frees it.
+    engine::Texture2D* gone = Filled(4, 4, kRed);
+    engine::DestroyImmediate(gone);
+
+    struct Case {
+        const char* what;
+        engine::Texture2D *logo, *qr, *tex;
+        bool screen;
+    };
+    const Case cases[] = {
+        {"no logo", nullptr, qr, src, false},
+        {"no QR code", logo, nullptr, src, false},
+        {"no texture", logo, qr, nullptr, false},
+        {"a destroyed logo", gone, qr, src, false},
+        {"no logo on the screen", nullptr, qr, nullptr, true},
+        {"a destroyed QR code on the screen", logo, gone, nullptr, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        errors.clear();
+        const size_t alive = engine::Texture2D::CountAlive();
+        const std::string r = c.screen ? manager->CaptureScreenshotWithLogoAndQRCode(c.logo, c.qr, preview)
+                                       : manager->CaptureTextureWithLogoAndQRCode(c.logo, c.qr, preview, c.tex);
+        EXPECT_EQ(r, "");
+        EXPECT_EQ(errors.size(), 1u);
+        EXPECT_EQ(manager->keptTexture(), earlier);
+        EXPECT_EQ(preview->texture(), earlier);
+        EXPECT_EQ(engine::Texture2D::CountAlive(), alive) << "nothing was made";
+        EXPECT_EQ(cam->targetTexture(), nullptr);
+    }
+    EXPECT_EQ(manager->SaveTextureWithLogoAndQRCode(),
+              (dir / "data").string() + "/../Screenshots/ScreenshotImage_20261225203005.png");
+}
+
+TEST_F(ScreenShotManagerTest, ACaptureIsOpaqueAndOnlyAPreviewKeepsItsPicture) {
+    cam->set_backgroundColor({0, 0, 1, 0});  // a see-through clear colour
+    const size_t alive = engine::Texture2D::CountAlive();
+    const std::string path = manager->CaptureScreenshot("a.png", nullptr);
+    EXPECT_EQ(engine::Texture2D::CountAlive(), alive) << "saved and freed";
+    auto* back = engine::Texture2D::Create(1, 1);
+    ASSERT_TRUE(back->LoadImage(base::file::ReadAllBytes(path)));
+    EXPECT_EQ(back->GetPixels32()[0], Color32(0, 0, 255, 255)) << "the saved screen has no holes";
+
+    engine::UI::RawImage* preview = Preview();
+    const size_t before = engine::Texture2D::CountAlive();
+    manager->CaptureScreenshot("b.png", preview);
+    EXPECT_EQ(engine::Texture2D::CountAlive(), before + 1);
+    ASSERT_NE(preview->texture(), nullptr);
+    EXPECT_EQ(preview->texture()->width(), 16);
+    EXPECT_EQ(manager->CaptureCamera(cam, {0, 0, 4, 4})->format(), engine::TextureFormat::RGB24);
+    EXPECT_THROW(manager->CaptureCamera(cam, {0, 0, NAN, 4}), base::ArgumentException);
+    EXPECT_EQ(cam->targetTexture(), nullptr);
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <string>
+
 #include "platform/base/errors.h"
 #include "platform/engine/player.h"
 
@@ -72,6 +75,31 @@ TEST_F(InputTest, BadInjectionsAndIndexesAreRefused) {
     EXPECT_THROW(Input::GetTouch(0), base::ArgumentOutOfRangeException);
     EXPECT_FALSE(Input::GetMouseButton(7));
     EXPECT_EQ(InputInjector::pendingCount(), 0u);
+}
+
+TEST_F(InputTest, AKeyGoesDownOnceAPressAndNotAgainWhileHeld) {
+    // Down, a second down while held, up and down again, all queued at once,
+    // with a click of the mouse in between: keys and pointers stop the
+    // queue on their own.
+    InputInjector::KeyDown(KeyCode::L);
+    InputInjector::PointerDown(-1, {1, 1});
+    InputInjector::KeyDown(KeyCode::L);
+    InputInjector::KeyUp(KeyCode::L);
+    InputInjector::KeyDown(KeyCode::L);
+    InputInjector::KeyDown(KeyCode::W);
+    const bool downs[] = {true, false, false, true, false};
+    for (size_t f = 0; f < std::size(downs); ++f) {
+        SCOPED_TRACE("frame " + std::to_string(f));
+        Frame();
+        EXPECT_EQ(Input::GetKeyDown(KeyCode::L), downs[f]);
+        EXPECT_FALSE(Input::GetKeyDown(KeyCode::A));
+        if (f == 0) {
+            EXPECT_TRUE(Input::GetMouseButtonDown(0)) << "the click is taken with the first key press";
+        }
+    }
+    EXPECT_EQ(InputInjector::pendingCount(), 0u);
+    EXPECT_THROW(InputInjector::KeyDown(static_cast<KeyCode>(5)), base::ArgumentException);
+    EXPECT_FALSE(Input::GetKeyDown(static_cast<KeyCode>(5)));
 }
 
 TEST_F(InputTest, TypedTextLastsOneFrame) {

@@ -78,6 +78,16 @@ TEST_F(UICoreBindingsTest, ScriptsClickAButtonAndTypeIntoAField) {
     EXPECT_EQ(Eval("return EventSystem.current.currentSelectedGameObject == nil").AsBool(), true);
 }
 
+TEST_F(UICoreBindingsTest, ScriptsPressAKeyAndReadItForOneFrame) {
+    Eval("TestInput.KeyDown(KeyCode.L); TestInput.KeyUp(KeyCode.L)");
+    Frames(1);
+    EXPECT_TRUE(Eval("return Input.GetKeyDown(KeyCode.L) and not Input.GetKeyDown(KeyCode.W)").AsBool());
+    Frames(1);
+    EXPECT_FALSE(Eval("return Input.GetKeyDown(KeyCode.L)").AsBool());
+    EXPECT_EQ(Eval("return KeyCode.Z - KeyCode.A").ToDouble(), 25);
+    EXPECT_FALSE(Eval("return (pcall(TestInput.KeyDown, 5))").AsBool()) << "not a key";
+}
+
 TEST_F(UICoreBindingsTest, ScenePiecesAndEventRecords) {
     engine::Shader::Register("Custom/UI-Gray");
     EXPECT_EQ(Eval(R"(

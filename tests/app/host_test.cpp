@@ -324,6 +324,7 @@ function Game.OnInitOK()
             TestInput.PointerDown(-1, Vector2(540, 960))
             TestInput.PointerUp(-1, Vector2(540, 960))
         elseif frames == 6 then
+            if clicked then NetClient.Dbg.INFO_MSG('ui core: ok') end
             Application.Quit(clicked and 0 or 5)
         end
     end)
@@ -332,8 +333,10 @@ function Game.OnApplicationQuit() end
 function Game.OnApplicationFocus() end
 )");
     fs::path pkg = Pack(project, "package");
-    HostRun r = Host("--app " + Quote(pkg.string()) + " --fast --frames 100000");
+    // The verdict line: a script error would leave the run to its frame cap, which also exits 0.
+    HostRun r = Host("--app " + Quote(pkg.string()) + " --fast --log-console --frames 2000");
     EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.err.find("ui core: ok"), std::string::npos) << r.err;
 }
 
 // A panel made by the panel manager from a real bundle: the load answers with
@@ -376,7 +379,7 @@ function Game.OnInitOK()
     UpdateBeat:Add(function()
         frames = frames + 1
         if made == nil then
-            if frames == 50000 then Application.Quit(5) end
+            if frames == 1500 then Application.Quit(5) end
             return
         end
         at = at or frames
@@ -394,8 +397,12 @@ function Game.OnInitOK()
             local field = made.transform:Find('Name').gameObject:GetComponent('engine.UI.InputField')
             if bought ~= 1 then Application.Quit(6)
             elseif field.text ~= 'Mimi' then Application.Quit(7)
-            elseif not Util.IsOverUI(Vector3(540, 960, 0)) or Util.IsOverUI(Vector3(5, 5, 0)) then Application.Quit(8)
-            else Application.Quit(0) end
+            elseif not AppFramework.Util.IsOverUI(Vector3(540, 960, 0))
+                or AppFramework.Util.IsOverUI(Vector3(5, 5, 0)) then Application.Quit(8)
+            else
+                NetClient.Dbg.INFO_MSG('panel: ok')
+                Application.Quit(0)
+            end
         end
     end)
 end
@@ -403,6 +410,7 @@ function Game.OnApplicationQuit() end
 function Game.OnApplicationFocus() end
 )");
     fs::path pkg = Pack(project, "package");
-    HostRun r = Host("--app " + Quote(pkg.string()) + " --fast --frames 100000");
+    HostRun r = Host("--app " + Quote(pkg.string()) + " --fast --log-console --frames 2000");
     EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.err.find("panel: ok"), std::string::npos) << r.err;
 }

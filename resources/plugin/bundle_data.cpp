@@ -55,8 +55,7 @@ void BundleData::DecrRef() {
         NoteIfCleanable();
         return;
     }
-    --refCount_;
-    NoteIfCleanable();
+    if (--refCount_ == 0) NoteIfCleanable();
 }
 
 void BundleData::IncrRefGameObject(const ObjectRef& gameObject, const ObjectRef& asset) {

@@ -44,10 +44,10 @@ public:
     // Cached by path; a cached object that was destroyed is forgotten and the
     // asset loaded from the bundle again.
     ObjectRef Load(const std::string& assetPath, std::optional<engine::AssetType> loadType);
-    void IncrRef() {
-        ++refCount_;
-        NoteIfCleanable();
-    }
+    // A reference taken never makes a record cleanable, so only the release
+    // to 0 tells the pool (a record holding given-back assets is a candidate
+    // already, from when they were given back).
+    void IncrRef() { ++refCount_; }
     virtual void DecrRef();
     void IncrRefGameObject(const ObjectRef& gameObject, const ObjectRef& asset);
     void DestroyResource(const ObjectRef& asset);

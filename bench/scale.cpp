@@ -63,7 +63,14 @@ struct Game {
     std::string depth5Asset, depth80Asset;
 };
 
-std::string BundleName(int b) { return "b" + std::to_string(b / 100) + "/bundle_" + std::to_string(b) + ".ab"; }
+std::string BundleName(int b) {
+    std::string name = "b";  // appended, for the same gcc 12 warning as below
+    name += std::to_string(b / 100);
+    name += "/bundle_";
+    name += std::to_string(b);
+    name += ".ab";
+    return name;
+}
 std::string AssetPath(int b, int a) {
     return "Assets/_Resource/Group" + std::to_string(b % 97) + "/Item_" + std::to_string(b) + "_" + std::to_string(a) +
            ".prefab";

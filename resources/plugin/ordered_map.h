@@ -3,8 +3,10 @@
 // The plugin's caches log and clean in the order things were added.
 //
 // Each key is stored once, in its entry; the index holds the entries'
-// positions and hashes through them. An empty map holds no storage at all:
-// most maps of a bundle record stay empty, and a large game keeps thousands.
+// positions and hashes through them. An empty map holds no storage at all,
+// and a small one no index (its few entries are compared in turn): most maps
+// of a bundle record stay empty or hold an entry or two, and a large game
+// keeps thousands of records.
 #include <cstddef>
 #include <functional>
 #include <list>
@@ -31,24 +33,32 @@ public:
     OrderedMap(const OrderedMap&) = delete;
     OrderedMap& operator=(const OrderedMap&) = delete;
 
-    void reserve(size_t n) { Storage().index.reserve(n); }
-    size_t size() const { return impl_ ? impl_->index.size() : 0; }
+    // Above this many entries lookups go through the index.
+    static constexpr size_t kLinearMax = 8;
+
+    void reserve(size_t n) {
+        if (n <= kLinearMax) return;
+        Impl& s = Storage();
+        Index(s);
+        s.index.reserve(n);
+    }
+    size_t size() const { return impl_ ? impl_->entries.size() : 0; }
     bool empty() const { return size() == 0; }
 
     // Keys of a string map may be looked up by a view, without a copy.
     template <class Q = K>
     bool contains(const Q& key) const {
-        return Position(key) != nullptr;
+        return Locate(key) != nullptr;
     }
     template <class Q = K>
     V* find(const Q& key) {
-        const iterator* at = Position(key);
-        return at ? &(*at)->second : nullptr;
+        Entry* at = Locate(key);
+        return at ? &at->second : nullptr;
     }
     template <class Q = K>
     const V* find(const Q& key) const {
-        const iterator* at = Position(key);
-        return at ? &(*at)->second : nullptr;
+        const Entry* at = Locate(key);
+        return at ? &at->second : nullptr;
     }
     // False (and nothing changes) when the key is present.
     bool insert(const K& key, V value) {
@@ -56,7 +66,10 @@ public:
         Impl& s = Storage();
         s.entries.emplace_back(key, std::move(value));
         try {
-            s.index.insert(std::prev(s.entries.end()));
+            if (s.indexed)
+                s.index.insert(std::prev(s.entries.end()));
+            else if (s.entries.size() > kLinearMax)
+                Index(s);
         } catch (...) {
             s.entries.pop_back();
             throw;
@@ -73,6 +86,15 @@ public:
     }
     bool erase(const K& key) {
         if (!impl_) return false;
+        if (!impl_->indexed) {
+            for (auto e = impl_->entries.begin(); e != impl_->entries.end(); ++e) {
+                if (e->first == key) {
+                    impl_->entries.erase(e);
+                    return true;
+                }
+            }
+            return false;
+        }
         auto it = impl_->index.find(key);
         if (it == impl_->index.end()) return false;
         iterator entry = *it;
@@ -116,18 +138,35 @@ private:
     };
     struct Impl {
         std::list<Entry> entries;
+        // Built once the map outgrows kLinearMax, then kept.
         std::unordered_set<iterator, KeyOf, KeyOf> index;
+        bool indexed = false;
     };
 
     Impl& Storage() {
         if (!impl_) impl_ = std::make_unique<Impl>();
         return *impl_;
     }
+    // Built aside, so a failure leaves the map unindexed as it was.
+    static void Index(Impl& s) {
+        if (s.indexed) return;
+        std::unordered_set<iterator, KeyOf, KeyOf> index;
+        index.reserve(s.entries.size());
+        for (auto e = s.entries.begin(); e != s.entries.end(); ++e) index.insert(e);
+        s.index = std::move(index);
+        s.indexed = true;
+    }
+    // The entry of `key`, or null.
     template <class Q>
-    const iterator* Position(const Q& key) const {
-        if (!impl_ || impl_->index.empty()) return nullptr;  // no hash of the key for nothing
+    Entry* Locate(const Q& key) const {
+        if (!impl_ || impl_->entries.empty()) return nullptr;  // no hash of the key for nothing
+        if (!impl_->indexed) {
+            for (Entry& e : impl_->entries)
+                if (e.first == key) return &e;
+            return nullptr;
+        }
         auto it = impl_->index.find(key);
-        return it == impl_->index.end() ? nullptr : &*it;
+        return it == impl_->index.end() ? nullptr : &**it;
     }
     // The range an empty map walks.
     static std::list<Entry>& None() {

@@ -63,7 +63,14 @@ struct Game {
     std::string depth5Asset, depth80Asset;
 };
 
-std::string BundleName(int b) { return "b" + std::to_string(b / 100) + "/bundle_" + std::to_string(b) + ".ab"; }
+std::string BundleName(int b) {
+    std::string name = "b";  // appended, for the same gcc 12 warning as below
+    name += std::to_string(b / 100);
+    name += "/bundle_";
+    name += std::to_string(b);
+    name += ".ab";
+    return name;
+}
 std::string AssetPath(int b, int a) {
     return "Assets/_Resource/Group" + std::to_string(b % 97) + "/Item_" + std::to_string(b) + "_" + std::to_string(a) +
            ".prefab";
@@ -107,7 +114,11 @@ Game Generate(int scale) {
     for (int b = 0; b < g.bundles; ++b) {
         t += BundleName(b);
         int next = NextInChain(b, scale);
-        if (next >= 0) t += ":" + BundleName(next);
+        // Appended piece by piece: gcc 12 warns falsely (-Wrestrict) on ":" + string at -O3.
+        if (next >= 0) {
+            t += ':';
+            t += BundleName(next);
+        }
         t += "\r\n";
         engine::BundleWriter w;
         for (const auto& p : g.assetsOf[static_cast<size_t>(b)]) {
@@ -176,9 +187,7 @@ struct Road {
         plugin.GetResConfig = [b = bridge.get()](const std::string& p) -> res::IResConfigPtr {
             auto name = b->GetBundleName(p);
             if (!name) return nullptr;
-            std::vector<std::string> names{*name};
-            for (auto& d : b->GetBundleDependencies(*name)) names.push_back(std::move(d));
-            return std::make_shared<res::BundleResConfig>(p, std::move(names));
+            return std::make_shared<res::BundleResConfig>(p, b->GetBundleNameArray(*name));
         };
         plugin.Init(true);
     }

@@ -219,8 +219,15 @@ std::vector<std::string> BuildDatabase::GetBundleDependencies(const std::string&
         const Range* d = bundleNameToDependencies_.Find(bundleName);
         return d ? Names(dependencyNames_, *d) : std::vector<std::string>{};
     }
+    const auto views = GetBundleDependencyViews(bundleName);
+    return std::vector<std::string>(views.begin(), views.end());
+}
+
+std::span<const std::string_view> BuildDatabase::GetBundleDependencyViews(const std::string& bundleName) {
+    EnsureLoaded();
+    if (!loaded_) return {};
     auto known = closures_.find(bundleName);
-    if (known != closures_.end()) return Names(closureNames_, known->second);
+    if (known != closures_.end()) return known->second;
     std::vector<std::string_view> work{bundleName};
     std::unordered_set<std::string_view> seen{bundleName};
     for (size_t i = 0; i < work.size(); ++i) {
@@ -232,9 +239,8 @@ std::vector<std::string> BuildDatabase::GetBundleDependencies(const std::string&
         }
     }
     // work[0] views the caller's string; the rest view text_.
-    Range r{static_cast<uint32_t>(closureNames_.size()), static_cast<uint32_t>(work.size() - 1)};
-    closureNames_.insert(closureNames_.end(), work.begin() + 1, work.end());
-    return Names(closureNames_, closures_.emplace(bundleName, r).first->second);
+    std::vector<std::string_view> closure(work.begin() + 1, work.end());
+    return closures_.emplace(bundleName, std::move(closure)).first->second;
 }
 
 bool BuildDatabase::LocateBundle(const std::string& bundleName, Location& location, std::string& fileName,

@@ -3,6 +3,7 @@
 // which bundles a bundle depends on, where a bundle's bytes are.
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -25,6 +26,10 @@ public:
 
     std::optional<std::string> GetBundleName(const std::string& assetPath);
     std::vector<std::string> GetBundleDependencies(const std::string& bundleName, bool recursive);
+    // The recursive list of GetBundleDependencies without the copies: views
+    // into this catalogue, computed once per name and valid for as long as
+    // the catalogue lives. Empty while the catalogue is not loaded.
+    std::span<const std::string_view> GetBundleDependencyViews(const std::string& bundleName);
     // False, with location Initial, an empty name and zeros, when not found.
     // Names that could leave the bundle folder are never looked up.
     bool LocateBundle(const std::string& bundleName, Location& location, std::string& fileName, int64_t& offset,
@@ -64,10 +69,10 @@ private:
     // Recursive dependencies by the name as asked (letter case matters: the
     // walk's seen-set is case-sensitive). Filled only once "_build" has
     // loaded, which never changes afterwards.
-    // Each closure is a run of views in closureNames_ (into text_), not
-    // copies: a large game asks for thousands of them.
-    std::unordered_map<std::string, Range> closures_;
-    std::vector<std::string_view> closureNames_;
+    // Each closure is views into text_, not copies: a large game asks for
+    // thousands of them. Each keeps its own run, which never moves once
+    // made, so views of it can be handed out.
+    std::unordered_map<std::string, std::vector<std::string_view>> closures_;
 };
 
 }  // namespace BundleSolutionSDK

@@ -208,9 +208,8 @@ res::IResConfigPtr ResourceManager::GetResConfig(const std::string& path) {
         LogNotFound(path);
         return nullptr;
     }
-    std::vector<std::string> names{*bundle};
-    for (auto& dep : mAssetBundleLoader->GetBundleDependencies(*bundle)) names.push_back(std::move(dep));
-    return std::make_shared<res::BundleResConfig>(path, std::move(names));
+    // Own bundle, then every dependency: shared with the catalogue, not copied per request.
+    return std::make_shared<res::BundleResConfig>(path, mAssetBundleLoader->GetBundleNameArray(*bundle));
 }
 
 // An array with a path the catalogue does not list is refused as a whole:

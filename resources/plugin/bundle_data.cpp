@@ -48,6 +48,10 @@ void BundleData::NoteIfCleanable() {
     if (poolSeq != 0 && Cleanable()) BundlePool::NoteCleanable(*this);
 }
 
+void BundleData::NoteReferenced() {
+    if (poolSeq != 0 && !Cleanable()) BundlePool::ForgetCleanable(*this);
+}
+
 void BundleData::DecrRef() {
     if (refCount_ <= 0) {
         refCount_ = 0;
@@ -55,8 +59,7 @@ void BundleData::DecrRef() {
         NoteIfCleanable();
         return;
     }
-    --refCount_;
-    NoteIfCleanable();
+    if (--refCount_ == 0) NoteIfCleanable();
 }
 
 void BundleData::IncrRefGameObject(const ObjectRef& gameObject, const ObjectRef& asset) {

@@ -44,9 +44,12 @@ public:
     // Cached by path; a cached object that was destroyed is forgotten and the
     // asset loaded from the bundle again.
     ObjectRef Load(const std::string& assetPath, std::optional<engine::AssetType> loadType);
+    // A reference taken never makes a record cleanable, so only the release
+    // to 0 tells the pool (a record holding given-back assets is a candidate
+    // already, from when they were given back); the first reference tells it
+    // the record is no longer one, so candidates do not pile up.
     void IncrRef() {
-        ++refCount_;
-        NoteIfCleanable();
+        if (refCount_++ == 0) NoteReferenced();
     }
     virtual void DecrRef();
     void IncrRefGameObject(const ObjectRef& gameObject, const ObjectRef& asset);
@@ -88,6 +91,7 @@ private:
     // Tells the pool when a clean would have work here, so a clean touches
     // only such records instead of the whole pool.
     void NoteIfCleanable();
+    void NoteReferenced();
 
     std::string bundleName_;
     std::shared_ptr<engine::AssetBundleCreateRequest> bundleRequest_;

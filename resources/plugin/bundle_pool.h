@@ -29,6 +29,8 @@ public:
     static void ClearUnuseAsset();
     // Called by a pooled record that became cleanable.
     static void NoteCleanable(BundleData& record);
+    // Called by a pooled record that is no longer cleanable.
+    static void ForgetCleanable(const BundleData& record) { m_CleanCandidates.erase(record.poolSeq); }
     static void Release();
 
     // Duplicate keys throw base::DuplicateKeyException.

@@ -127,10 +127,11 @@ BundleDataPtr PooledOrNewBundleData(const std::string& name) {
 }  // namespace
 
 BundleDataPtr BundleResourceLoader::LoadBundleAsync(const BundleResConfigPtr& config, int index) {
-    const std::string& name = (*config->BundleNameArray)[static_cast<size_t>(index)];
+    // Looked up by the list's view; a copy of the name only for a new open.
+    const std::string_view listed = (*config->BundleNameArray)[static_cast<size_t>(index)];
     if (!m_vBundleAsyncDataDic.empty())
-        if (BundleDataPtr* inflight = m_vBundleAsyncDataDic.find(name)) return *inflight;
-    BundleDataPtr* pooled = BundlePool::m_vBundleDataDic.find(name);
+        if (BundleDataPtr* inflight = m_vBundleAsyncDataDic.find(listed)) return *inflight;
+    BundleDataPtr* pooled = BundlePool::m_vBundleDataDic.find(listed);
     if (pooled && *pooled) {
         if ((*pooled)->Bundle()) {
             (*pooled)->SetBundleRequest(nullptr);
@@ -138,11 +139,12 @@ BundleDataPtr BundleResourceLoader::LoadBundleAsync(const BundleResConfigPtr& co
         }
         if ((*pooled)->BundleRequest()) {
             // An open the scene loader started: wait for it like our own.
-            m_vBundleAsyncDataDic.insert(name, *pooled);
+            m_vBundleAsyncDataDic.insert(std::string(listed), *pooled);
             return *pooled;
         }
     }
     Opener();  // a missing opener is the caller's error, not the bundle's
+    const std::string name(listed);
     auto request = BundleData::StartOpen(name);
     if (!request) {
         ResLog::Error("Failed to LoadBundleAsync: {0}", name);
@@ -257,7 +259,7 @@ void BundleResourceLoader::ForceAsyncEnd() {
 // ---- synchronous operations ----
 
 BundleDataPtr BundleResourceLoader::LoadBundle(const BundleResConfigPtr& config, int index) {
-    const std::string& name = (*config->BundleNameArray)[static_cast<size_t>(index)];
+    const std::string name((*config->BundleNameArray)[static_cast<size_t>(index)]);
     if (m_vBundleAsyncDataDic.contains(name)) ForceAsyncEnd();
     BundleDataPtr* pooled = BundlePool::m_vBundleDataDic.find(name);
     if (pooled && *pooled) {

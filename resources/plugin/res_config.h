@@ -4,7 +4,9 @@
 // dependencies).
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/engine/bundle_file.h"
@@ -29,15 +31,45 @@ private:
     std::string assetPath_;
 };
 
+// The bundle names of a request: position 0 the own bundle, then the
+// dependencies. Immutable, so the requests of one bundle share one list. The
+// names are its own strings, then views into storage that `keep` keeps alive
+// (the bundle catalogue's dependency lists), so a shared list copies nothing.
+class BundleNameList {
+public:
+    explicit BundleNameList(std::vector<std::string> names) : own_(std::move(names)) {}
+    BundleNameList(std::vector<std::string> first, std::shared_ptr<const void> keep,
+                   std::span<const std::string_view> rest)
+        : own_(std::move(first)), keep_(std::move(keep)), rest_(rest) {}
+
+    size_t size() const { return own_.size() + rest_.size(); }
+    bool empty() const { return size() == 0; }
+    std::string_view operator[](size_t i) const { return i < own_.size() ? own_[i] : rest_[i - own_.size()]; }
+    std::vector<std::string> ToStrings() const {
+        std::vector<std::string> out(own_.begin(), own_.end());
+        out.insert(out.end(), rest_.begin(), rest_.end());
+        return out;
+    }
+
+private:
+    std::vector<std::string> own_;
+    std::shared_ptr<const void> keep_;
+    std::span<const std::string_view> rest_;
+};
+
 class BundleResConfig : public IResConfig {
 public:
     BundleResConfig() = default;
     BundleResConfig(std::string path, std::optional<std::vector<std::string>> bundles) {
         SetAssetPath(std::move(path));
+        if (bundles) BundleNameArray = std::make_shared<const BundleNameList>(std::move(*bundles));
+    }
+    BundleResConfig(std::string path, std::shared_ptr<const BundleNameList> bundles) {
+        SetAssetPath(std::move(path));
         BundleNameArray = std::move(bundles);
     }
-    // Position 0 the own bundle, then the dependencies; nullopt stands for none.
-    std::optional<std::vector<std::string>> BundleNameArray;
+    // Own bundle, then the dependencies; null stands for none.
+    std::shared_ptr<const BundleNameList> BundleNameArray;
 };
 
 class EditorResConfig : public IResConfig {

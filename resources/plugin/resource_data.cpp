@@ -22,7 +22,7 @@ std::shared_ptr<ResourceData> ResourceData::InstantiateResourceData() {
 void ResourceData::RecycleResourceData(const std::shared_ptr<ResourceData>& rData) {
     if (!rData) return;
     rData->Release();
-    m_RecycleResourceDataQueue.push_back(rData);
+    if (m_RecycleResourceDataQueue.size() < MaxPooled) m_RecycleResourceDataQueue.push_back(rData);
 }
 
 ResourceData* ResourceData::Release() {

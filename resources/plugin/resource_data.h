@@ -24,6 +24,10 @@ public:
     int index = -1;
     bool Valid = false;
 
+    // Free records kept for reuse. A burst of requests (thousands at start-up)
+    // would otherwise stay allocated for good; a few cover the steady flow.
+    static constexpr size_t MaxPooled = 64;
+
     static std::shared_ptr<ResourceData> InstantiateResourceData();
     static void RecycleResourceData(const std::shared_ptr<ResourceData>& rData);
     static void ClearPool() { m_RecycleResourceDataQueue.clear(); }

@@ -83,16 +83,17 @@ void SceneLoader::LoadSceneBundle() {
     ObjectBundleDataPtr record = ResourceUtils::NewObjectBundleData();
     const auto& names = *m_CurrSceneBundleConfig->BundleNameArray;
     for (size_t i = 1; i < names.size(); ++i) {
-        BundleDataPtr b = LoadBundleAsync(names[i]);
+        const std::string name(names[i]);
+        BundleDataPtr b = LoadBundleAsync(name);
         if (!b || (!b->BundleRequest() && !b->Bundle())) {
-            ResLog::Error("场景资源加载失败1 ！！{0} ", names[i]);
+            ResLog::Error("场景资源加载失败1 ！！{0} ", name);
             ResourceUtils::DeleteObjectBundleData(record);
             LoadSceneErrorChangeStateToIdle(1);
             return;
         }
-        record->AddDepBundleData(names[i], b);
+        record->AddDepBundleData(name, b);
     }
-    BundleDataPtr own = LoadBundleAsync(names[0]);
+    BundleDataPtr own = LoadBundleAsync(std::string(names[0]));
     if (!own || (!own->BundleRequest() && !own->Bundle())) {
         ResLog::Error("场景资源加载失败2 ！！{0} ", names[0]);
         ResourceUtils::DeleteObjectBundleData(record);

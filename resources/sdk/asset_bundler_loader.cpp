@@ -11,7 +11,7 @@ using BundleSolutionSDK::Location;
 
 void AssetBundlerLoader::Init() {
     if (!mFileManager) mFileManager = std::make_shared<FileManager>();
-    if (!mBuildDB) mBuildDB = std::make_unique<BundleSolutionSDK::BuildDatabase>(*mFileManager);
+    if (!mBuildDB) mBuildDB = std::make_shared<BundleSolutionSDK::BuildDatabase>(*mFileManager);
 }
 
 std::optional<std::string> AssetBundlerLoader::GetBundleName(const std::string& assetPath) {
@@ -22,6 +22,14 @@ std::optional<std::string> AssetBundlerLoader::GetBundleName(const std::string& 
 std::vector<std::string> AssetBundlerLoader::GetBundleDependencies(const std::string& bundleName) {
     if (!mBuildDB) return {};
     return mBuildDB->GetBundleDependencies(bundleName, true);
+}
+
+std::shared_ptr<const com::qorv::plugin::res::BundleNameList> AssetBundlerLoader::GetBundleNameArray(
+    const std::string& bundleName) {
+    using com::qorv::plugin::res::BundleNameList;
+    if (!mBuildDB) return std::make_shared<const BundleNameList>(std::vector<std::string>{bundleName});
+    auto deps = mBuildDB->GetBundleDependencyViews(bundleName);
+    return std::make_shared<const BundleNameList>(std::vector<std::string>{bundleName}, mBuildDB, deps);
 }
 
 std::optional<AssetBundlerLoader::Located> AssetBundlerLoader::Locate(const std::string& bundleName) {

@@ -8,6 +8,7 @@
 
 #include "bundles/build_database.h"
 #include "resources/plugin/i_asset_bundler_loader.h"
+#include "resources/plugin/res_config.h"
 #include "resources/sdk/file_manager.h"
 
 namespace qorv::vkt::sdk {
@@ -22,9 +23,14 @@ public:
 
     std::optional<std::string> GetBundleName(const std::string& assetPath);
     std::vector<std::string> GetBundleDependencies(const std::string& bundleName);
+    // The bundle list of a request for the bundle: the bundle, then every
+    // dependency (GetBundleDependencies). The dependencies are the
+    // catalogue's own names, not copies; the list keeps the catalogue alive.
+    std::shared_ptr<const com::qorv::plugin::res::BundleNameList> GetBundleNameArray(const std::string& bundleName);
 
     std::shared_ptr<FileManager> mFileManager;
-    std::unique_ptr<BundleSolutionSDK::BuildDatabase> mBuildDB;
+    // Shared: the name lists handed out view into it.
+    std::shared_ptr<BundleSolutionSDK::BuildDatabase> mBuildDB;
 
 private:
     struct Located {

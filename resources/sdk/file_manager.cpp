@@ -1,8 +1,9 @@
 #include "resources/sdk/file_manager.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
-#include "bundles/util.h"
 #include "platform/base/errors.h"
 #include "platform/base/file.h"
 #include "platform/base/path.h"
@@ -53,7 +54,11 @@ void FileManager::Delete(Location location, const std::string& filename) {
 
 int64_t FileManager::GetLength(Location location, const std::string& filename) {
     if (PackageIndexed(location)) return mAPKFileSystem->GetLength(filename);
-    return BundleSolution::Util::GetFileSize(GetPath(location, filename));
+    // As BundleSolution::Util::GetFileSize (0 unless a regular file), in one
+    // look at the file instead of two: every bundle open asks.
+    const std::string path = GetPath(location, filename);
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? static_cast<int64_t>(st.st_size) : 0;
 }
 
 void FileManager::Copy(Location location, const std::string& filename, Location location2,

@@ -111,6 +111,26 @@ TEST_F(Bridge, CatalogueAnswersNamesAndDependencies) {
     EXPECT_EQ(bridge->GetBundleDependencies("a.ab"), (std::vector<std::string>{"b.ab", "c.ab", "d.ab"}));
 }
 
+TEST_F(Bridge, SharedBundleListsOutliveLaterLookupsAndTheBridge) {
+    // The lists view the catalogue's kept closures: closures computed later
+    // must not move them, and a request may outlive the bridge that made it.
+    std::string build = "a.ab:b.ab,c.ab\n Assets/A.prefab\n\nb.ab:d.ab\n\nc.ab\n\nd.ab\n\n";
+    for (int i = 0; i < 200; ++i) build += "n" + std::to_string(i) + ".ab:d.ab\n\n";
+    Write(Initial("_build"), build);
+    StartPlayer();
+    auto a = bridge->GetBundleNameArray("a.ab");
+    auto again = bridge->GetBundleNameArray("a.ab");
+    for (int i = 0; i < 200; ++i) ASSERT_EQ(bridge->GetBundleNameArray("n" + std::to_string(i) + ".ab")->size(), 2u);
+    auto unknown = bridge->GetBundleNameArray("zz.ab");
+    bridge.reset();
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->ToStrings(), (std::vector<std::string>{"a.ab", "b.ab", "c.ab", "d.ab"}));
+    EXPECT_EQ((*a)[0], "a.ab");
+    EXPECT_EQ((*a)[3], "d.ab");
+    EXPECT_EQ(again->ToStrings(), a->ToStrings());
+    EXPECT_EQ(unknown->ToStrings(), std::vector<std::string>{"zz.ab"});
+}
+
 TEST_F(Bridge, FileManagerOverTheFolders) {
     Write(Initial("_build"), "k.ab\n\n");
     Write(Initial("k.ab"), std::string("12345"));

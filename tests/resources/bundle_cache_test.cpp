@@ -93,6 +93,20 @@ TEST_F(Cache, CleanFindsEveryRecordWithWorkInPoolOrder) {
     EXPECT_FALSE(bnd::BundlePool::ContainBundleData("B"));
 }
 
+TEST_F(Cache, FreeRequestRecordsAreBoundedAfterABurst) {
+    bnd::ResourceData::ClearPool();
+    std::vector<bnd::ResourceDataPtr> burst;
+    for (size_t i = 0; i < 3 * bnd::ResourceData::MaxPooled; ++i) burst.push_back(bnd::ResourceData::InstantiateResourceData());
+    for (auto& r : burst) bnd::ResourceData::RecycleResourceData(r);
+    burst.clear();
+    EXPECT_EQ(bnd::ResourceData::m_RecycleResourceDataQueue.size(), bnd::ResourceData::MaxPooled);
+    auto reused = bnd::ResourceData::InstantiateResourceData();  // from the pool, clean
+    EXPECT_TRUE(reused->isValid());
+    EXPECT_EQ(reused->index, -1);
+    EXPECT_FALSE(reused->config);
+    EXPECT_EQ(bnd::ResourceData::m_RecycleResourceDataQueue.size(), bnd::ResourceData::MaxPooled - 1);
+}
+
 TEST_F(Cache, BundleCountNeverGoesBelowZero) {
     bnd::BundleData b;
     b.SetBundleName("X");

@@ -244,7 +244,8 @@ TEST_F(ScriptFacade, ConfigurationListsTheOwnBundleThenEveryDependency) {
     auto rc = std::dynamic_pointer_cast<res::BundleResConfig>(rm->GetResConfig("Assets/x.txt"));
     ASSERT_TRUE(rc);
     EXPECT_EQ(rc->AssetPath(), "Assets/x.txt");
-    EXPECT_EQ(rc->BundleNameArray, (std::vector<std::string>{"a", "b", "c", "d"}));
+    ASSERT_TRUE(rc->BundleNameArray);
+    EXPECT_EQ(rc->BundleNameArray->ToStrings(), (std::vector<std::string>{"a", "b", "c", "d"}));
     EXPECT_FALSE(rc->LoadType.has_value());
     EXPECT_FALSE(rm->GetResConfigArray({"Assets/x.txt", "Assets/none"}).has_value());
     EXPECT_EQ(rm->GetResConfigArray({"Assets/x.txt"})->size(), 1u);

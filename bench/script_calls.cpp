@@ -177,13 +177,12 @@ struct RawInc {
     }
 };
 
-// The same call with the checks a ScriptFunction call makes: room on the
-// stack, the traceback handler kept at the bottom of the stack (pushed when
-// it is not there), and a result taken as a number only when it is one.
+// The same call with the checks a ScriptFunction call of numbers makes: the
+// traceback handler kept at the bottom of the stack (pushed when it is not
+// there), and a result taken as a number only when it is one.
 struct CheckedInc : RawInc {
     const void* handler = lua_topointer(L, 1);  // the runtime keeps its handler there
     double operator()(double x) const {
-        if (!lua_checkstack(L, 4)) return -1;
         int drop = 0;
         int errfunc = 1;
         if (lua_topointer(L, 1) != handler) {

@@ -1090,12 +1090,13 @@ Value ScriptFunction::InvokeFirst(std::span<const Value> args) const { return Ca
 // The common callback of numbers, without the general path's bookkeeping:
 // nothing pushed here can fail, so the stack is put back by counting what
 // was pushed (no lua_gettop), and a number result needs no conversion.
+// No lua_checkstack either: LuaJIT grows the stack on every push, and the
+// handful of slots here is far below the frame limit that check guards.
 Value ScriptFunction::InvokeNumbers(std::span<const double> args, bool first) const {
     StateCore& core = LiveCore(ref_);
     CallScope scope(core);
     lua_State* L = core.L;
     const int nargs = static_cast<int>(args.size());
-    if (!lua_checkstack(L, nargs + 3)) throw ScriptException("Too many arguments for a script call.");
     // The handler kept at the bottom of the main stack (see CallHandler);
     // one of its own when someone has cleared the stack or a C function
     // runs on it (index 1 is then that function's first argument).

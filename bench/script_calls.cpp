@@ -5,6 +5,16 @@
 //   - a static method called from Lua     / a lua_CFunction in a plain table
 //   - a ScriptFunction call from C++      / lua_rawgeti + lua_pcall
 // Prints the ratios (binding / raw), each the median of interleaved rounds.
+// The raw forms do less than the binding must (no check of the argument
+// count, of self or of the argument's type); a method and a ScriptFunction
+// call are also set against hand-written forms making those same checks,
+// with as few Lua API calls as the checks allow, to show what the checks
+// cost apart from the binding's own code.
+//
+// Every function of this program starts on a 64-byte boundary: where the
+// small raw functions happened to land moved the raw method call by a
+// quarter between builds of unrelated code.
+#pragma GCC optimize("align-functions=64")
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -29,6 +39,26 @@ constexpr int kCallsPerLoop = 1000;
 Acc* RawSelf(lua_State* L) { return *static_cast<Acc**>(lua_touserdata(L, 1)); }
 int RawAdd(lua_State* L) {
     lua_pushnumber(L, RawSelf(L)->Add(lua_tonumber(L, 2)));
+    return 1;
+}
+// The checks the binding makes on a method call: the argument count, self a
+// userdata of at least its size carrying the class's tag and still alive, a
+// number argument; the class reached through an upvalue as the binding's
+// member is.
+struct CheckedSelf {
+    uint32_t tag;
+    bool alive;
+    Acc* acc;
+};
+constexpr uint32_t kAccTag = 0x41434321;
+int CheckedAdd(lua_State* L) {
+    const auto* tag = static_cast<const uint32_t*>(lua_touserdata(L, lua_upvalueindex(1)));
+    if (lua_gettop(L) != 2) return luaL_error(L, "Add takes 1 argument");
+    auto* self = static_cast<CheckedSelf*>(lua_touserdata(L, 1));
+    if (!self || lua_objlen(L, 1) < sizeof(CheckedSelf) || self->tag != *tag || !self->alive)
+        return luaL_error(L, "bad self");
+    if (lua_type(L, 2) != LUA_TNUMBER) return luaL_error(L, "number expected");
+    lua_pushnumber(L, self->acc->Add(lua_tonumber(L, 2)));
     return 1;
 }
 int RawIndex(lua_State* L) {
@@ -81,10 +111,23 @@ struct Fixture {
         lua_pushcfunction(L, RawTwice);
         lua_setfield(L, -2, "Twice");
         lua_setglobal(L, "rawlib");
+        lua_newtable(L);
+        lua_pushlightuserdata(L, const_cast<uint32_t*>(&kAccTag));
+        lua_pushcclosure(L, CheckedAdd, 1);
+        lua_setfield(L, -2, "Add");
+        auto* checked = static_cast<CheckedSelf*>(lua_newuserdata(L, sizeof(CheckedSelf)));
+        *checked = CheckedSelf{kAccTag, true, &rawAcc};
+        lua_newtable(L);
+        lua_pushvalue(L, -3);
+        lua_setfield(L, -2, "__index");
+        lua_setmetatable(L, -2);
+        lua_remove(L, -2);
+        lua_setglobal(L, "checkedacc");
         rt.DoString(R"(
             boundacc = Bench.Acc.New()
             function bound_loop(n) local a = boundacc for i = 1, n do a:Add(1) end end
             function raw_loop(n) local a = rawacc for i = 1, n do a:Add(1) end end
+            function checked_loop(n) local a = checkedacc for i = 1, n do a:Add(1) end end
             function bound_prop_loop(n) local a, s = boundacc, 0 for i = 1, n do s = s + a.total end return s end
             function raw_prop_loop(n) local a, s = rawprop, 0 for i = 1, n do s = s + a.total end return s end
             function bound_static_loop(n) local A, s = Bench.Acc, 0 for i = 1, n do s = s + A.Twice(i) end return s end
@@ -134,6 +177,31 @@ struct RawInc {
     }
 };
 
+// The same call with the checks a ScriptFunction call of numbers makes: the
+// traceback handler kept at the bottom of the stack (pushed when it is not
+// there), and a result taken as a number only when it is one.
+struct CheckedInc : RawInc {
+    const void* handler = lua_topointer(L, 1);  // the runtime keeps its handler there
+    double operator()(double x) const {
+        int drop = 0;
+        int errfunc = 1;
+        if (lua_topointer(L, 1) != handler) {
+            lua_pushnil(L);  // stands for a handler pushed for the call
+            errfunc = 0;
+            drop = 1;
+        }
+        lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
+        lua_pushnumber(L, x);
+        if (lua_pcall(L, 1, 1, errfunc) != 0) {
+            lua_pop(L, drop + 1);
+            return -1;
+        }
+        x = lua_type(L, -1) == LUA_TNUMBER ? lua_tonumber(L, -1) : -1;
+        lua_pop(L, drop + 1);
+        return x;
+    }
+};
+
 void BM_ScriptFunctionFromCpp(benchmark::State& state) {
     auto f = F().rt.GetFunction("inc");
     double x = 0;
@@ -154,6 +222,8 @@ void BM_RawPcallFromCpp(benchmark::State& state) {
 
 BENCHMARK(BM_BoundMethodFromLua);
 BENCHMARK(BM_RawCFunctionFromLua);
+void BM_CheckedCFunctionFromLua(benchmark::State& s) { RunLoop(s, "checked_loop"); }
+BENCHMARK(BM_CheckedCFunctionFromLua);
 BENCHMARK(BM_BoundPropertyRead);
 BENCHMARK(BM_RawIndexFunctionRead);
 BENCHMARK(BM_BoundStaticCall);
@@ -176,6 +246,8 @@ int main(int argc, char** argv) {
 
     std::printf("ratios, median of interleaved rounds:\n");
     std::printf("bound method call / raw lua_CFunction:    %.2fx\n", LoopRatio("bound_loop", "raw_loop"));
+    std::printf("bound method call / the same checks by hand: %.2fx\n", LoopRatio("bound_loop", "checked_loop"));
+    std::printf("the checks by hand / raw lua_CFunction:    %.2fx\n", LoopRatio("checked_loop", "raw_loop"));
     std::printf("property read / raw __index lua_CFunction: %.2fx\n", LoopRatio("bound_prop_loop", "raw_prop_loop"));
     std::printf("static call / raw lua_CFunction:           %.2fx\n", LoopRatio("bound_static_loop", "raw_static_loop"));
     {
@@ -192,6 +264,18 @@ int main(int argc, char** argv) {
                 benchmark::DoNotOptimize(y);
             });
         std::printf("ScriptFunction call / raw lua_pcall:       %.2fx\n", r);
+        CheckedInc checked;
+        double z = 0;
+        const double c = bench::PairedRatio(
+            [&] {
+                for (int i = 0; i < kCallsPerLoop; ++i) x = f.CallResult(x).ToDouble();
+                benchmark::DoNotOptimize(x);
+            },
+            [&] {
+                for (int i = 0; i < kCallsPerLoop; ++i) z = checked(z);
+                benchmark::DoNotOptimize(z);
+            });
+        std::printf("ScriptFunction call / the same checks by hand: %.2fx\n", c);
     }
     return 0;
 }

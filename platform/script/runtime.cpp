@@ -1003,10 +1003,25 @@ namespace {
 
 // The state of a live handle; a released one (or one outliving its state)
 // throws ScriptException.
-StateCore& LiveCore(const std::shared_ptr<detail::FunctionRef>& ref) {
+[[noreturn]] __attribute__((noinline)) void ThrowReleased() {
+    throw ScriptException("The script function has been released.");
+}
+// Inline on every call; the throw stays out of line.
+inline StateCore& LiveCore(const std::shared_ptr<detail::FunctionRef>& ref) {
     StateCore* core = ref ? ref->Live() : nullptr;
-    if (!core) throw ScriptException("The script function has been released.");
+    if (!core) ThrowReleased();
     return *core;
+}
+
+// The error of a failed call whose message is on top of the stack; `drop`
+// slots go before the throw.
+[[noreturn]] void ThrowCallError(lua_State* L, StateCore& core, int status, int drop) {
+    size_t n = 0;
+    const char* s = lua_tolstring(L, -1, &n);
+    std::string msg = s ? std::string(s, n) : std::string("(error object is not a string)");
+    std::string trace = TakeTraceback(&core, status);
+    lua_pop(L, drop);
+    throw ScriptException(msg, trace);
 }
 
 // The stack index of the traceback handler for a call made at `top`: the
@@ -1019,15 +1034,11 @@ int CallHandler(lua_State* L, StateCore& core, int top) {
     return top + 1;
 }
 
-void PushArg(lua_State* L, const Value& v) { PushValue(L, v); }
-void PushArg(lua_State* L, double d) { lua_pushnumber(L, d); }
-
 // Calls the function with `args` under the traceback handler. On success
 // the results start at the index returned (everything from top + 1 goes
 // when the call is done); on a script error the stack is restored and
 // ScriptException carries text and traceback.
-template <class Arg>
-int ProtectedCall(const detail::FunctionRef& ref, std::span<const Arg> args, int nresults, StateCore& core,
+int ProtectedCall(const detail::FunctionRef& ref, std::span<const Value> args, int nresults, StateCore& core,
                   int top) {
     lua_State* L = core.L;
     if (!lua_checkstack(L, static_cast<int>(args.size()) + 4))
@@ -1035,20 +1046,14 @@ int ProtectedCall(const detail::FunctionRef& ref, std::span<const Arg> args, int
     const int handler = CallHandler(L, core, top);
     lua_rawgeti(L, LUA_REGISTRYINDEX, ref.ref);
     try {
-        for (const Arg& v : args) PushArg(L, v);
+        for (const Value& v : args) PushValue(L, v);
     } catch (...) {
         lua_settop(L, top);
         throw;
     }
     core.lastTraceback.clear();
-    if (int status = lua_pcall(L, static_cast<int>(args.size()), nresults, handler); status != 0) {
-        size_t n = 0;
-        const char* s = lua_tolstring(L, -1, &n);
-        std::string msg = s ? std::string(s, n) : std::string("(error object is not a string)");
-        std::string trace = TakeTraceback(&core, status);
-        lua_settop(L, top);
-        throw ScriptException(msg, trace);
-    }
+    if (int status = lua_pcall(L, static_cast<int>(args.size()), nresults, handler); status != 0)
+        ThrowCallError(L, core, status, lua_gettop(L) - top);
     return handler == top + 1 ? top + 2 : top + 1;  // past a handler pushed for this call
 }
 
@@ -1066,8 +1071,7 @@ std::vector<Value> ScriptFunction::Invoke(std::span<const Value> args, int maxRe
 }
 
 namespace {
-template <class Arg>
-Value CallForFirst(const std::shared_ptr<detail::FunctionRef>& ref, std::span<const Arg> args, bool first) {
+Value CallForFirst(const std::shared_ptr<detail::FunctionRef>& ref, std::span<const Value> args, bool first) {
     StateCore& core = LiveCore(ref);
     CallScope scope(core);
     lua_State* L = core.L;
@@ -1083,8 +1087,44 @@ Value CallForFirst(const std::shared_ptr<detail::FunctionRef>& ref, std::span<co
 
 Value ScriptFunction::InvokeFirst(std::span<const Value> args) const { return CallForFirst(ref_, args, true); }
 
+// The common callback of numbers, without the general path's bookkeeping:
+// nothing pushed here can fail, so the stack is put back by counting what
+// was pushed (no lua_gettop), and a number result needs no conversion.
+// No lua_checkstack either: LuaJIT grows the stack on every push, and the
+// handful of slots here is far below the frame limit that check guards.
 Value ScriptFunction::InvokeNumbers(std::span<const double> args, bool first) const {
-    return CallForFirst(ref_, args, first);
+    StateCore& core = LiveCore(ref_);
+    CallScope scope(core);
+    lua_State* L = core.L;
+    const int nargs = static_cast<int>(args.size());
+    // The handler kept at the bottom of the main stack (see CallHandler);
+    // one of its own when someone has cleared the stack or a C function
+    // runs on it (index 1 is then that function's first argument).
+    int handler = 1;
+    int drop = 0;
+    if (lua_topointer(L, 1) != core.tracebackFn) {
+        PushTraceback(L, &core);
+        handler = lua_gettop(L);
+        drop = 1;
+    }
+    lua_rawgeti(L, LUA_REGISTRYINDEX, ref_->ref);
+    for (double d : args) lua_pushnumber(L, d);
+    core.lastTraceback.clear();
+    if (const int status = lua_pcall(L, nargs, first ? 1 : 0, handler); status != 0)
+        ThrowCallError(L, core, status, drop + 1);
+    if (!first) {
+        lua_pop(L, drop);
+        return {};
+    }
+    if (lua_type(L, -1) == LUA_TNUMBER) {
+        const double d = lua_tonumber(L, -1);
+        lua_pop(L, drop + 1);
+        return Value(d);  // made in place: a Value is large, and moving one dispatches on its kind
+    }
+    // Anything else goes through the general conversion, which may throw
+    // with more on the stack: back to the top before the call from there.
+    KeepTop keep(L, lua_gettop(L) - drop - 1);
+    return ToValue(L, -1);
 }
 
 // ----- Runtime -----

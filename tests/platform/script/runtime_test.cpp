@@ -117,9 +117,11 @@ TEST(ScriptFunctionTest, CallsReturnResultsAndErrorsRestoreTheStack) {
 TEST(ScriptFunctionTest, CallsFromAnyStackState) {
     engine::Player player;
     Runtime rt;
-    rt.DoString("function Two(a) return a, a * 2 end; function Boom() error('kaput') end");
+    rt.DoString("function Two(a) return a, a * 2 end; function Boom() error('kaput') end; "
+                "function Text(n) return 'n' .. n end");
     ScriptFunction two = rt.GetFunction("Two");
     ScriptFunction boom = rt.GetFunction("Boom");
+    ScriptFunction text = rt.GetFunction("Text");
     struct Case {
         const char* name;
         void (*prepare)(Runtime&);
@@ -140,12 +142,17 @@ TEST(ScriptFunctionTest, CallsFromAnyStackState) {
         ASSERT_EQ(r.size(), 2u);
         EXPECT_EQ(r[1].ToDouble(), 6);
         EXPECT_EQ(two.CallResult(4).ToDouble(), 4);
-        try {
-            boom.Call();
-            ADD_FAILURE() << "no error";
-        } catch (const ScriptException& e) {
-            EXPECT_NE(e.message().find("kaput"), std::string::npos);
-            EXPECT_NE(e.traceback().find("stack traceback"), std::string::npos) << e.traceback();
+        two.Call(5);
+        EXPECT_EQ(text.CallResult(1).AsString(), "n1");  // numbers in, text out
+        // Without arguments, and with numbers only (a call path of its own).
+        for (auto call : {+[](const ScriptFunction& f) { f.Call(); }, +[](const ScriptFunction& f) { f.Call(1, 2); }}) {
+            try {
+                call(boom);
+                ADD_FAILURE() << "no error";
+            } catch (const ScriptException& e) {
+                EXPECT_NE(e.message().find("kaput"), std::string::npos);
+                EXPECT_NE(e.traceback().find("stack traceback"), std::string::npos) << e.traceback();
+            }
         }
         EXPECT_EQ(rt.GetTop(), top);
         EXPECT_EQ(lua_gettop(rt.L()), rawTop);

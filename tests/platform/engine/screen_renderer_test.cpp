@@ -140,6 +140,20 @@ TEST_F(ScreenRendererTest, TextDrawsGlyphsInsideItsQuadsAndBoxesForMissingOnes) 
     EXPECT_EQ(outline, 2 * 10 + 2 * 16 - 4) << "a one-pixel box round the 10 x 16 glyph box";
 }
 
+// The game's texts are mostly Chinese: a screen that shows them as boxes cannot be read.
+TEST_F(ScreenRendererTest, ChineseTextIsDrawnFromTheFallbackFont) {
+    ASSERT_TRUE(std::filesystem::exists(engine::render::kFallbackFontPath)) << "scripts/setup installs it";
+    for (char32_t c : {U'\u6B22', U'\u8FCE', U'\uFF01'}) {  // the demo's greeting
+        SCOPED_TRACE(static_cast<int>(c));
+        const auto& g = engine::render::Glyph(c, 24);
+        EXPECT_FALSE(g.missing);
+        EXPECT_GT(g.width, 0);
+    }
+    EXPECT_FALSE(engine::render::Glyph(U'H', 24).missing) << "Latin still from the main font";
+    engine::render::SetFontPathForTests(engine::render::kDefaultFontPath);  // the main font alone
+    EXPECT_TRUE(engine::render::Glyph(U'\u6B22', 24).missing);
+}
+
 TEST_F(ScreenRendererTest, CameraRendersItsCanvasIntoItsTargetAndReadPixelsReadsTheActiveOne) {
     auto* camGo = GameObject::Create("Cam");
     auto* cam = camGo->AddComponent<engine::Camera>();

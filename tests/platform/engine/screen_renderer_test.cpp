@@ -118,6 +118,22 @@ TEST_F(ScreenRendererTest, SpriteRectAndRawImageUvRectPickTheirTexels) {
     EXPECT_EQ(At(20, 4), Color32(255, 0, 0, 255)) << "the left half of the shown strip: the red texel alone";
 }
 
+TEST_F(ScreenRendererTest, PointFilteredTexturesShowWholeTexels) {
+    auto* tex = engine::Texture2D::Create(2, 1);
+    tex->SetPixel(0, 0, {1, 0, 0, 1});
+    tex->SetPixel(1, 0, {0, 0, 1, 1});
+    GameObject* root = Root(true);
+    auto* raw = Add<engine::UI::RawImage>(root, {0, 0}, {8, 8});
+    raw->set_texture(tex);
+    Frame();
+    EXPECT_NE(At(3, 4), Color32(255, 0, 0, 255)) << "bilinear: blended toward the blue texel";
+    tex->set_filterMode(engine::FilterMode::Point);
+    raw->SetVerticesDirty();
+    Frame();
+    EXPECT_EQ(At(3, 4), Color32(255, 0, 0, 255)) << "the left texel alone";
+    EXPECT_EQ(At(4, 4), Color32(0, 0, 255, 255)) << "the right texel alone";
+}
+
 TEST_F(ScreenRendererTest, TextDrawsGlyphsInsideItsQuadsAndBoxesForMissingOnes) {
     GameObject* root = Root(true);
     auto* text = Add<engine::UI::Text>(root, {0, 0}, {kW, 24});

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "tests/app/host_support.h"
+#include "tests/fixtures/gif_writer.h"
 #include "platform/base/file.h"
 #include "platform/engine/player.h"
 #include "platform/engine/texture2d.h"
@@ -44,6 +45,73 @@ TEST(HostScreenshot, WritesTheNamedFramesIgnoresLaterOnesAndRefusesBadValues) {
         EXPECT_EQ(b.code, 2) << b.err;
         EXPECT_NE(b.err.find("--screenshot"), std::string::npos) << b.err;
     }
+}
+
+// A GIF from the package's streaming assets on a template's raw image, and
+// what scripts reach of the media pieces: the packer, and a capture component
+// they add and press L for.
+TEST(HostScreenshot, AGifFromStreamingAssetsPlaysOnceAndScriptsPackAndCapture) {
+    const fs::path dir = ScratchFolder("host-gif");
+    const std::string gif =
+        R"({"name": "Gif", "components": [{"type": "engine.RectTransform", "fields": {"sizeDelta": [200, 200]}},)"
+        R"( {"type": "engine.UI.RawImage"},)"
+        R"( {"type": "LoopixImage", "fields": {"m_loadOnStart": true, "m_loadOnStartUrl": "anim.gif"}}]},)";
+    const char* game = R"(Game = {}
+local function log(text) NetClient.Dbg.INFO_MSG(text) end
+function Game.OnInitOK()
+    local problems = {}
+    local function expect(what, ok) if not ok then problems[#problems + 1] = what end end
+    local target = Texture2D.New(1, 1)
+    local piece = Texture2D.New(1, 1)
+    piece:SetPixel(0, 0, Color(1, 0, 0, 1))
+    local packer = PetTexturePacker.New()
+    expect("packed", packer:PackTextures(target, {piece}, {Vector2(2, 0)}, 3, 2))
+    expect("from the top", target.width == 3 and target:GetPixel(2, 1).r == 1 and target:GetPixel(2, 0).a == 0)
+    expect("no position", not packer:PackTextures(target, {piece}, {}, 3, 2))
+    GameObject.Find("Gif"):AddComponent("CaptureCamera")
+    local frames = 0
+    UpdateBeat:Add(function()
+        frames = frames + 1
+        if frames == 2 then TestInput.KeyDown(KeyCode.L) end
+        if frames == 3 then TestInput.KeyUp(KeyCode.L) end
+        if frames == 4 then log(#problems == 0 and "media: ok" or ("media: " .. table.concat(problems, ", "))) end
+    end)
+end
+function Game.OnApplicationQuit() end
+function Game.OnApplicationFocus() end
+Network = {}
+function Network.Start() end
+function Network.OnSocket() end
+function Network.Unload() end
+NetClientLua = {}
+function NetClientLua.Destroy() end
+)";
+    const fs::path pkg = PackDemoWith(dir, gif, {{"lua/Logic/Game.lua", game}});
+    ASSERT_FALSE(pkg.empty());
+    // Two frames of 1 x 2 (top row first): red over green, then blue over yellow; one pass.
+    fixtures::GifSpec spec{1, 2, {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 0}}, std::vector<uint8_t>{1, 1, 0}, {}};
+    for (const std::vector<uint8_t>& rows : {std::vector<uint8_t>{0, 1}, std::vector<uint8_t>{2, 3}}) {
+        fixtures::GifImageSpec im;
+        im.width = 1;
+        im.height = 2;
+        im.indices = rows;
+        spec.images.push_back(im);
+    }
+    base::file::WriteAllBytes((pkg / "StreamingAssets" / "anim.gif").string(), fixtures::WriteGif(spec));
+
+    HostExit r = RunHost(dir, pkg, "--frames 60 --screenshot 60");
+    ASSERT_TRUE(r.exited);
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.err.find("media: ok"), std::string::npos) << r.err;
+    EXPECT_TRUE(fs::exists(pkg / "data" / "fileName01.png")) << "key L saved the screen into the data folder";
+    engine::Player player;
+    auto* tex = engine::Texture2D::Create(1, 1);
+    ASSERT_TRUE(tex->LoadImage(base::file::ReadAllBytes((dir / "persistent/Screenshots/frame-60.png").string())));
+    ASSERT_EQ(tex->width(), 1080);
+    const auto px = tex->GetPixels32();
+    EXPECT_EQ(px[(960 + 80) * 1080 + 540], engine::Color32(0, 0, 255, 255)) << "the last frame's top row, on top";
+    EXPECT_EQ(px[(960 - 80) * 1080 + 540], engine::Color32(255, 255, 0, 255)) << "its bottom row below";
+    fs::remove_all(dir);
 }
 
 }  // namespace

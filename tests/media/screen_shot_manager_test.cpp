@@ -8,6 +8,10 @@
 #include <vector>
 
 #include "media/screen_shot_manager.h"
+
+#include "media/bind.h"
+#include "platform/engine/class_registry.h"
+#include "platform/script/runtime.h"
 #include "platform/base/file.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
@@ -296,6 +300,24 @@ TEST_F(ScreenShotManagerTest, ACaptureIsOpaqueAndOnlyAPreviewKeepsItsPicture) {
     EXPECT_EQ(manager->CaptureCamera(cam, {0, 0, 4, 4})->format(), engine::TextureFormat::RGB24);
     EXPECT_THROW(manager->CaptureCamera(cam, {0, 0, NAN, 4}), base::ArgumentException);
     EXPECT_EQ(cam->targetTexture(), nullptr);
+}
+
+// Off by default, but a manager list naming its class can switch it on; the
+// scripts never see it.
+TEST_F(ScreenShotManagerTest, AManagerListCanAddItByClassNameButScriptsCannotReachIt) {
+    RegisterMediaBindings();
+    const auto* info = engine::ClassRegistry::Instance().Find("AppFramework.ScreenShotManager");
+    ASSERT_NE(info, nullptr);
+    ASSERT_TRUE(info->addComponent);
+    auto* host = engine::GameObject::Create("Host");
+    EXPECT_NE(dynamic_cast<ScreenShotManager*>(host->AddComponent("AppFramework.ScreenShotManager")), nullptr);
+
+    script::Runtime rt;
+    rt.BindClasses();
+    rt.Start();
+    auto r = rt.DoString("return AppFramework == nil or AppFramework.ScreenShotManager == nil");
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_TRUE(r[0].AsBool());
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 namespace engine::render {
 
 const char* const kDefaultFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+const char* const kFallbackFontPath = "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf";
 
 namespace {
 struct LibraryDeleter {
@@ -22,12 +23,16 @@ struct FaceDeleter {
     void operator()(FT_Face f) const { FT_Done_Face(f); }
 };
 
+using FacePtr = std::unique_ptr<std::remove_pointer_t<FT_Face>, FaceDeleter>;
+
 struct Statics {
     std::string path = kDefaultFontPath;
+    std::string fallbackPath = kFallbackFontPath;
     bool opened = false;  // tried, successfully or not
-    // The face goes before the library that made it.
+    // The faces go before the library that made them.
     std::unique_ptr<std::remove_pointer_t<FT_Library>, LibraryDeleter> library;
-    std::unique_ptr<std::remove_pointer_t<FT_Face>, FaceDeleter> face;
+    FacePtr face;
+    FacePtr fallback;  // null without its file: those glyphs stay missing
     std::map<std::pair<char32_t, int>, GlyphBitmap> cache;
     GlyphBitmap missing = [] {
         GlyphBitmap g;
@@ -56,7 +61,18 @@ FT_Face Face() {
         return nullptr;
     }
     s.face.reset(face);
+    FT_Face more = nullptr;
+    if (!s.fallbackPath.empty() && FT_New_Face(lib, s.fallbackPath.c_str(), 0, &more) == 0) s.fallback.reset(more);
     return face;
+}
+
+// The face that has the code point: the main font first, then the fallback
+// (DejaVu Sans has no CJK, and the game's texts are mostly Chinese).
+std::pair<FT_Face, FT_UInt> FaceFor(FT_Face face, char32_t codePoint) {
+    if (const FT_UInt index = FT_Get_Char_Index(face, codePoint)) return {face, index};
+    if (FT_Face more = S().fallback.get())
+        if (const FT_UInt index = FT_Get_Char_Index(more, codePoint)) return {more, index};
+    return {face, 0};
 }
 }  // namespace
 
@@ -65,10 +81,10 @@ const GlyphBitmap& Glyph(char32_t codePoint, int pixelSize) {
     Statics& s = S();
     const auto key = std::make_pair(codePoint, pixelSize);
     if (auto it = s.cache.find(key); it != s.cache.end()) return it->second;
-    FT_Face face = Face();
-    if (!face) return s.missing;
+    FT_Face main = Face();
+    if (!main) return s.missing;
     GlyphBitmap g;
-    const FT_UInt index = FT_Get_Char_Index(face, codePoint);
+    const auto [face, index] = FaceFor(main, codePoint);
     if (index == 0 || FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize)) != 0 ||
         FT_Load_Glyph(face, index, FT_LOAD_RENDER) != 0 ||
         face->glyph->bitmap.pixel_mode != FT_PIXEL_MODE_GRAY) {
@@ -90,15 +106,18 @@ const GlyphBitmap& Glyph(char32_t codePoint, int pixelSize) {
 void SetFontPathForTests(std::string path) {
     ResetGlyphCacheForTests();
     S().path = std::move(path);
+    S().fallbackPath.clear();
 }
 
 void ResetGlyphCacheForTests() {
     Statics& s = S();
     s.cache.clear();
     s.face.reset();
+    s.fallback.reset();
     s.library.reset();
     s.opened = false;
     s.path = kDefaultFontPath;
+    s.fallbackPath = kFallbackFontPath;
 }
 
 }  // namespace engine::render

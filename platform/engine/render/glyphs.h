@@ -1,8 +1,10 @@
 #pragma once
-// Glyph bitmaps for the screen renderer, from DejaVu Sans through FreeType.
-// Bitmaps are cached per (code point, pixel size) for the process; the font
-// is opened on first use. Without the font file every glyph reads as missing
-// (drawn as a box outline) and one warning is logged. Main thread only.
+// Glyph bitmaps for the screen renderer, from DejaVu Sans through FreeType,
+// with Droid Sans Fallback for the code points DejaVu lacks (CJK).
+// Bitmaps are cached per (code point, pixel size) for the process; the fonts
+// are opened on first use. Without the main font file every glyph reads as
+// missing (drawn as a box outline) and one warning is logged; without the
+// fallback file only the glyphs DejaVu lacks do. Main thread only.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -18,12 +20,14 @@ struct GlyphBitmap {
     std::vector<uint8_t> coverage;  // rows x width, top row first
 };
 
-// The file the renderer draws text with.
+// The files the renderer draws text with.
 extern const char* const kDefaultFontPath;
+extern const char* const kFallbackFontPath;
 
 // `pixelSize` is clamped to 1..512. The reference stays valid until ResetGlyphCacheForTests.
 const GlyphBitmap& Glyph(char32_t codePoint, int pixelSize);
-// Tests point the renderer at another file (an empty path or a missing file: no font).
+// Tests point the renderer at another file, without the fallback (an empty
+// path or a missing file: no font).
 void SetFontPathForTests(std::string path);
 void ResetGlyphCacheForTests();
 

@@ -26,7 +26,8 @@ Color Sample(const TextureView& t, float u, float v) {
     const int x0 = std::clamp(static_cast<int>(std::floor(fx)), 0, t.width - 1);
     const int y0 = std::clamp(static_cast<int>(std::floor(fy)), 0, t.height - 1);
     const int x1 = std::min(x0 + 1, t.width - 1), y1 = std::min(y0 + 1, t.height - 1);
-    const float ax = Clamp01(fx - std::floor(fx)), ay = Clamp01(fy - std::floor(fy));
+    float ax = Clamp01(fx - std::floor(fx)), ay = Clamp01(fy - std::floor(fy));
+    if (t.point) ax = ax < 0.5f ? 0.0f : 1.0f, ay = ay < 0.5f ? 0.0f : 1.0f;
     auto at = [&](int x, int y, int ch) {
         return static_cast<float>(t.rgba[(static_cast<size_t>(y) * static_cast<size_t>(t.width) + static_cast<size_t>(x)) * 4 + ch]);
     };

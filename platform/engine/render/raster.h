@@ -31,16 +31,18 @@ struct Vertex {
 };
 
 // RGBA bytes, bottom row first (Texture2D's layout). Null pixels: untextured.
+// `point`: the nearest texel instead of a blend (the texture's Point filter).
 struct TextureView {
     const uint8_t* rgba = nullptr;
     int width = 0;
     int height = 0;
+    bool point = false;
 };
 
 // Colour over the pixel: c.a weighs it, the pixel keeps the rest.
 void Blend(Color32& dst, Color src);
-// Fills a convex quad (either winding); texels are sampled bilinearly with
-// clamped edges and multiplied by the vertex colour.
+// Fills a convex quad (either winding); texels are sampled bilinearly (or
+// the nearest one) with clamped edges and multiplied by the vertex colour.
 void FillQuad(Surface& target, const Vertex quad[4], const TextureView& texture, const Clip& clip);
 // Coverage (0..255 per pixel, top row first) placed with its top-left pixel
 // at (x, yTop), tinted with `color`.

@@ -73,7 +73,7 @@ Mapper FlatMapper(Rect view) {
 
 TextureView ViewOf(const Texture2D* t) {
     if (!t || t->width() <= 0) return {};
-    return {t->pixels().data(), t->width(), t->height()};
+    return {t->pixels().data(), t->width(), t->height(), t->filterMode() == FilterMode::Point};
 }
 
 // The quad's corners in target pixels; false when one cannot be placed.

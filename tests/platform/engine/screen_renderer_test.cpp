@@ -118,6 +118,22 @@ TEST_F(ScreenRendererTest, SpriteRectAndRawImageUvRectPickTheirTexels) {
     EXPECT_EQ(At(20, 4), Color32(255, 0, 0, 255)) << "the left half of the shown strip: the red texel alone";
 }
 
+TEST_F(ScreenRendererTest, PointFilteredTexturesShowWholeTexels) {
+    auto* tex = engine::Texture2D::Create(2, 1);
+    tex->SetPixel(0, 0, {1, 0, 0, 1});
+    tex->SetPixel(1, 0, {0, 0, 1, 1});
+    GameObject* root = Root(true);
+    auto* raw = Add<engine::UI::RawImage>(root, {0, 0}, {8, 8});
+    raw->set_texture(tex);
+    Frame();
+    EXPECT_NE(At(3, 4), Color32(255, 0, 0, 255)) << "bilinear: blended toward the blue texel";
+    tex->set_filterMode(engine::FilterMode::Point);
+    raw->SetVerticesDirty();
+    Frame();
+    EXPECT_EQ(At(3, 4), Color32(255, 0, 0, 255)) << "the left texel alone";
+    EXPECT_EQ(At(4, 4), Color32(0, 0, 255, 255)) << "the right texel alone";
+}
+
 TEST_F(ScreenRendererTest, TextDrawsGlyphsInsideItsQuadsAndBoxesForMissingOnes) {
     GameObject* root = Root(true);
     auto* text = Add<engine::UI::Text>(root, {0, 0}, {kW, 24});
@@ -138,6 +154,20 @@ TEST_F(ScreenRendererTest, TextDrawsGlyphsInsideItsQuadsAndBoxesForMissingOnes) 
     for (int y = 0; y < kH; ++y)
         for (int x = 0; x < kW; ++x) outline += At(x, y) == Color32(255, 255, 255, 255);
     EXPECT_EQ(outline, 2 * 10 + 2 * 16 - 4) << "a one-pixel box round the 10 x 16 glyph box";
+}
+
+// The game's texts are mostly Chinese: a screen that shows them as boxes cannot be read.
+TEST_F(ScreenRendererTest, ChineseTextIsDrawnFromTheFallbackFont) {
+    ASSERT_TRUE(std::filesystem::exists(engine::render::kFallbackFontPath)) << "scripts/setup installs it";
+    for (char32_t c : {U'\u6B22', U'\u8FCE', U'\uFF01'}) {  // the demo's greeting
+        SCOPED_TRACE(static_cast<int>(c));
+        const auto& g = engine::render::Glyph(c, 24);
+        EXPECT_FALSE(g.missing);
+        EXPECT_GT(g.width, 0);
+    }
+    EXPECT_FALSE(engine::render::Glyph(U'H', 24).missing) << "Latin still from the main font";
+    engine::render::SetFontPathForTests(engine::render::kDefaultFontPath);  // the main font alone
+    EXPECT_TRUE(engine::render::Glyph(U'\u6B22', 24).missing);
 }
 
 TEST_F(ScreenRendererTest, CameraRendersItsCanvasIntoItsTargetAndReadPixelsReadsTheActiveOne) {

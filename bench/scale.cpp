@@ -7,7 +7,10 @@
 // reference), start-up to the first load answered, cost per load of 2,000
 // random loads, a cached load at depths 5 and 80, RSS and the memory kept
 // per opened bundle, and the open descriptors. The growth from 1x to 16x is
-// printed at the end.
+// printed at the end. Beside them: the bundles opened per random load and
+// the cost of one open (locate, open and read the entry table through the
+// bridge, as a queued load does), since random loads over a bigger game
+// reuse fewer open bundles.
 //
 // All three sizes take about 20 s and at most about 200 MB of scratch disk (the 16x
 // game is written, read and removed in turn); --benchmark_filter=BM_Game/1/
@@ -24,11 +27,13 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "bundles/build_database.h"
 #include "platform/base/file.h"
 #include "platform/base/text_reader.h"
+#include "platform/engine/asset_bundle_request.h"
 #include "platform/engine/bundle_file.h"
 #include "platform/engine/player.h"
 #include "resources/plugin/res_time.h"
@@ -48,6 +53,7 @@ constexpr int kBaseAssets = 50253;
 constexpr int kChainDepth = 20;
 constexpr int kRandomLoads = 2000;
 constexpr int kCachedLoads = 200;
+constexpr int kTimedOpens = 200;
 
 double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
 
@@ -226,6 +232,7 @@ struct Figures {
     double parseMs = 0, splitMs = 0, startupMs = 0, perLoadUs = 0, cached5Us = 0, cached80Us = 0;
     double rssMiB = 0, keptPerBundleKiB = 0;
     int descriptors = 0, bundlesOpen = 0, nulls = 0;
+    double opensPerLoad = 0, perOpenUs = 0;
 };
 std::map<int, Figures> g_figures;
 
@@ -256,6 +263,32 @@ double TimeSplit(const Game& g, int reps) {
         best = std::min(best, Seconds(t0, Clock::now()));
     }
     return best * 1e3;
+}
+
+// Bundles no load has opened yet, opened one by one through the bridge and
+// unloaded again, with the road's catalogue and descriptors as they are.
+double TimeOpens(Road& road, const Game& g) {
+    std::unordered_set<std::string> open;
+    for (engine::AssetBundle* b : engine::AssetBundle::GetAllLoadedAssetBundles()) open.insert(b->name());
+    std::vector<std::string> names;
+    for (int b = g.bundles - 1; b >= 0 && static_cast<int>(names.size()) < kTimedOpens; --b)
+        if (!open.count(BundleName(b))) names.push_back(BundleName(b));
+    if (names.empty()) return 0;
+    // The best of a few rounds: a round is short, and the machine may be busy.
+    double best = 1e30;
+    for (int round = 0; round < 5; ++round) {
+        std::vector<engine::AssetBundle*> opened;
+        opened.reserve(names.size());
+        auto t0 = Clock::now();
+        for (const auto& n : names) {
+            auto request = road.bridge->LoadBundleAsync(n);
+            opened.push_back(request ? request->assetBundle() : nullptr);
+        }
+        best = std::min(best, Seconds(t0, Clock::now()));
+        for (engine::AssetBundle* b : opened)
+            if (b) b->Unload(true);
+    }
+    return best * 1e6 / static_cast<double>(names.size());
 }
 
 double TimeCached(Road& road, const std::string& path) {
@@ -303,6 +336,8 @@ void BM_Game(benchmark::State& state) {
         for (int i = 1; i < kRandomLoads; ++i) road.Admit(paths[static_cast<size_t>(i)]);
         road.Drain(kRandomLoads);
         f.perLoadUs = Seconds(t1, Clock::now()) * 1e6 / (kRandomLoads - 1);
+        const int openAfter = static_cast<int>(engine::AssetBundle::GetAllLoadedAssetBundles().size());
+        f.opensPerLoad = static_cast<double>(openAfter - openBefore) / (kRandomLoads - 1);
 
         f.rssMiB = RssMiB();
         f.bundlesOpen = static_cast<int>(engine::AssetBundle::GetAllLoadedAssetBundles().size());
@@ -315,6 +350,7 @@ void BM_Game(benchmark::State& state) {
 
         f.cached5Us = TimeCached(road, g.depth5Asset);
         f.cached80Us = TimeCached(road, g.depth80Asset);
+        f.perOpenUs = TimeOpens(road, g);
     }
     fs::remove_all(g.root);
     g_figures[scale] = f;
@@ -329,6 +365,8 @@ void BM_Game(benchmark::State& state) {
     state.counters["fds"] = f.descriptors;
     state.counters["bundles_open"] = f.bundlesOpen;
     state.counters["null_answers"] = f.nulls;
+    state.counters["opens_per_load"] = f.opensPerLoad;
+    state.counters["open_us"] = f.perOpenUs;
 }
 
 BENCHMARK(BM_Game)->Arg(1)->Arg(4)->Arg(16)->Iterations(1)->Unit(benchmark::kSecond);
@@ -343,6 +381,8 @@ void PrintSummary() {
                     f.nulls ? (" (" + std::to_string(f.nulls) + " null answers)").c_str() : "");
     for (const auto& [s, f] : g_figures)
         std::printf("%dx: cached load at depth 80 is %.2fx its cost at depth 5\n", s, f.cached80Us / f.cached5Us);
+    for (const auto& [s, f] : g_figures)
+        std::printf("%dx: %.2f bundles opened per load; one open costs %.2f us\n", s, f.opensPerLoad, f.perOpenUs);
     auto a = g_figures.find(1), b = g_figures.find(16);
     if (a != g_figures.end() && b != g_figures.end()) {
         const Figures &x = a->second, &y = b->second;
@@ -350,6 +390,8 @@ void PrintSummary() {
                     "fds %d -> %d\n",
                     y.parseMs / x.parseMs, y.startupMs / x.startupMs, y.perLoadUs / x.perLoadUs,
                     y.cached5Us / x.cached5Us, y.cached80Us / x.cached80Us, x.descriptors, y.descriptors);
+        std::printf("growth 1x -> 16x: opens per load %.2fx, cost per open %.2fx\n", y.opensPerLoad / x.opensPerLoad,
+                    y.perOpenUs / x.perOpenUs);
     }
 }
 

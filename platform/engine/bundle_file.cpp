@@ -175,27 +175,56 @@ private:
     size_t at_ = 0, len_ = 0;
 };
 
+// ASCII upper-case letters of eight bytes at once made lower-case; other
+// bytes (UTF-8 included) are left as they are.
+uint64_t FoldWord(uint64_t w) {
+    constexpr uint64_t kOnes = 0x0101010101010101ull;
+    const uint64_t low7 = w & (0x7F * kOnes);
+    const uint64_t atLeastA = low7 + (0x80 - 'A') * kOnes;  // top bit set where the byte is >= 'A'
+    const uint64_t pastZ = low7 + (0x80 - 'Z' - 1) * kOnes;  // ... where it is > 'Z'
+    const uint64_t upper = atLeastA & ~pastZ & ~w & (0x80 * kOnes);
+    return w | (upper >> 2);  // 0x80 >> 2 is the case bit
+}
+
+// Hashed a word at a time: names are long paths, and every entry of every
+// opened bundle is hashed once.
 uint64_t FoldedHash(std::string_view name) {
-    uint64_t h = 1469598103934665603ull;
-    for (unsigned char c : name) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c - 'A' + 'a');
-        h = (h ^ c) * 1099511628211ull;
+    constexpr uint64_t kMul = 0x9E3779B97F4A7C15ull;
+    uint64_t h = name.size() * kMul;
+    const char* p = name.data();
+    size_t n = name.size();
+    for (; n >= 8; p += 8, n -= 8) {
+        uint64_t w;
+        std::memcpy(&w, p, 8);
+        h = (h ^ FoldWord(w)) * kMul;
+        h ^= h >> 32;
     }
-    return h;
+    if (n > 0) {
+        uint64_t w = 0;
+        std::memcpy(&w, p, n);
+        h = (h ^ FoldWord(w)) * kMul;
+    }
+    h ^= h >> 29;
+    h *= 0xBF58476D1CE4E5B9ull;
+    return h ^ (h >> 32);
 }
 
 }  // namespace
 
 bool AssetBundle::Index(uint32_t entry) {
     const size_t mask = slots_.size() - 1;
-    std::string_view name = NameOf(entries_[entry]);
-    for (size_t i = FoldedHash(name) & mask;; i = (i + 1) & mask) {
+    Entry& e = entries_[entry];
+    std::string_view name = NameOf(e);
+    const uint64_t h = FoldedHash(name);
+    e.tag = static_cast<uint8_t>(h >> 56);
+    for (size_t i = h & mask;; i = (i + 1) & mask) {
         uint32_t& slot = slots_[i];
         if (slot == 0) {
             slot = entry + 1;
             return true;
         }
-        if (base::text::EqualsIgnoreAsciiCase(NameOf(entries_[slot - 1]), name)) return false;
+        const Entry& other = entries_[slot - 1];
+        if (other.tag == e.tag && base::text::EqualsIgnoreAsciiCase(NameOf(other), name)) return false;
     }
 }
 
@@ -235,6 +264,8 @@ std::unique_ptr<AssetBundle> AssetBundle::Parse(std::unique_ptr<base::Stream> st
     size_t slots = 2;
     while (slots < 2 * count) slots *= 2;
     b->slots_.assign(slots, 0);
+    // Room for names of a usual length at once, within what the file can hold.
+    b->names_.reserve(static_cast<size_t>(std::min<uint64_t>(length - kHeaderSize - count * kMinEntrySize, count * 64)));
     for (uint64_t i = 0; i < count; ++i) {
         uint8_t n2[2];
         if (!in.Read(n2, 2)) {
@@ -260,20 +291,20 @@ std::unique_ptr<AssetBundle> AssetBundle::Parse(std::unique_ptr<base::Stream> st
             return nullptr;
         }
         pos += nameLen + 17;
-        Entry e{static_cast<uint32_t>(nameAt), static_cast<uint16_t>(nameLen), static_cast<AssetType>(rest[0]),
+        Entry e{static_cast<uint32_t>(nameAt), static_cast<uint16_t>(nameLen), static_cast<AssetType>(rest[0]), 0,
                 GetLE(rest + 1, 8), GetLE(rest + 9, 8)};
-        const std::string name(b->NameOf(e));
+        // The name is copied only into an error.
         if (rest[0] >= std::size(kTypeNames)) {
-            why = "unknown asset type in entry " + name;
+            why = "unknown asset type in entry " + std::string(b->NameOf(e));
             return nullptr;
         }
         if (e.offset > length || e.size > length - e.offset) {
-            why = "payload outside the file for " + name;
+            why = "payload outside the file for " + std::string(b->NameOf(e));
             return nullptr;
         }
         b->entries_.push_back(e);
         if (!b->Index(static_cast<uint32_t>(b->entries_.size() - 1))) {
-            why = "asset listed twice: " + name;
+            why = "asset listed twice: " + std::string(b->NameOf(e));
             return nullptr;
         }
     }
@@ -321,10 +352,13 @@ AssetBundle* AssetBundle::LoadFromStream(std::unique_ptr<base::Stream> stream, s
 const AssetBundle::Entry* AssetBundle::Find(std::string_view assetPath) const {
     if (slots_.empty()) return nullptr;
     const size_t mask = slots_.size() - 1;
-    for (size_t i = FoldedHash(assetPath) & mask;; i = (i + 1) & mask) {
+    const uint64_t h = FoldedHash(assetPath);
+    const auto tag = static_cast<uint8_t>(h >> 56);
+    for (size_t i = h & mask;; i = (i + 1) & mask) {
         uint32_t slot = slots_[i];
         if (slot == 0) return nullptr;
-        if (base::text::EqualsIgnoreAsciiCase(NameOf(entries_[slot - 1]), assetPath)) return &entries_[slot - 1];
+        const Entry& e = entries_[slot - 1];
+        if (e.tag == tag && base::text::EqualsIgnoreAsciiCase(NameOf(e), assetPath)) return &e;
     }
 }
 

@@ -135,6 +135,7 @@ private:
         uint32_t nameAt;
         uint16_t nameLen;
         AssetType type;
+        uint8_t tag;  // top bits of the name's hash: most probes skip comparing names
         uint64_t offset;
         uint64_t size;
     };

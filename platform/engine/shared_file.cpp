@@ -121,7 +121,11 @@ std::shared_ptr<SharedFile> SharedFile::Open(const std::string& path) {
     std::shared_ptr<SharedFile> f(new SharedFile(path, fd, IdentityOf(st)));
     f->lastUse_ = ++t.clock;
     t.open.push_back(f.get());
-    t.byPath[path] = f;
+    // `it` is still good: nothing above changed the table.
+    if (it != t.byPath.end())
+        it->second = f;
+    else
+        t.byPath.emplace(path, f);
     return f;
 }
 

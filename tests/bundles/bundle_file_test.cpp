@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <functional>
 
@@ -81,6 +82,42 @@ TEST_F(BundleFileTest, WriteThenLoadByNameIgnoringCase) {
     EXPECT_EQ(b->LoadAsset("Assets/_Resource/Prefabs/Hello.prefab", AssetType::Texture), nullptr);
     EXPECT_EQ(b->LoadAsset<TextAsset>("Assets/_Resource/Prefabs/Hello.prefab"), nullptr);
     EXPECT_EQ(b->LoadAsset("Assets/missing"), nullptr);
+}
+
+// Names are hashed several bytes at a time: a letter in any place, whole
+// words or the tail, is found in either case, and the bytes next to the
+// letters ('@', '[', '`', '{') and UTF-8 stay themselves.
+TEST_F(BundleFileTest, FindsEveryNameInEitherCaseWhateverItsLength) {
+    const std::string alphabet = "aZ@[`{m\xC3\xA9Q";
+    std::vector<std::string> names;
+    for (size_t len = 1; len <= 19; ++len) {
+        std::string n;
+        for (size_t i = 0; i < len; ++i) n += alphabet[(i * 7 + len) % alphabet.size()];
+        names.push_back(n);
+    }
+    names.push_back("@[");
+    names.push_back("`{");  // '@' + 0x20 and '[' + 0x20: other names, not the same one
+    names.push_back("\xC3\xA9");
+    BundleWriter w;
+    for (size_t i = 0; i < names.size(); ++i) w.Add(names[i], AssetType::Text, B(std::to_string(i)));
+    std::string path = dir_ / "names.ab";
+    w.Save(path);
+    AssetBundle* b = AssetBundle::LoadFromFile(path);
+    ASSERT_NE(b, nullptr);
+    auto flip = [](std::string s) {
+        for (char& c : s)
+            if (std::isalpha(static_cast<unsigned char>(c)) && static_cast<unsigned char>(c) < 0x80) c ^= 0x20;
+        return s;
+    };
+    for (size_t i = 0; i < names.size(); ++i) {
+        SCOPED_TRACE(names[i]);
+        for (const std::string& asked : {names[i], flip(names[i])}) {
+            auto* t = b->LoadAsset<TextAsset>(asked);
+            ASSERT_NE(t, nullptr);
+            EXPECT_EQ(t->text(), std::to_string(i));
+        }
+    }
+    EXPECT_FALSE(b->Contains("\xC3\x89"));  // UTF-8 is not folded
 }
 
 TEST_F(BundleFileTest, OpensFromAStoredPackageEntryAndKeepsTheStream) {

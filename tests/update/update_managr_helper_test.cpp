@@ -84,7 +84,6 @@ protected:
     }
     static void Reset() {
         Util::ResetForTests();
-        Util::loadAssetLink() = {};
         AppFramework::AppConst::ResetForTests();
         AppFramework::GameManager::links() = {};
         UpdateManagrHelper::buildConfigTimeout = 15.0f;

@@ -6,20 +6,17 @@
 #include "core/game_main.h"
 #include "core/network_manager.h"
 #include "core/thread_manager.h"
+#include "logging/bind.h"
 #include "media/bind.h"
 #include "platform/engine/material.h"
 #include "platform/script/ui_core_bindings.h"
+#include "resources/bind.h"
 #include "scene/bind.h"
 #include "scene/bind_movers.h"
 #include "services/bind.h"
 #include "ui/bind.h"
-
-// Each folder's bind.cpp defines one of these (idempotent); folders with a
-// bind.h are declared there.
-void RegisterLoggingBindings();
-void RegisterResourcesBindings();
-void RegisterUpdateBindings();
-void RegisterWordfilterBindings();
+#include "update/bind.h"
+#include "wordfilter/bind.h"
 
 namespace qorv_host {
 
@@ -45,6 +42,8 @@ void RegisterAllBindings() {
 
 void InstallFolderLinks() {
     AppFramework::InstallNetworkLinks();
+    InstallResourceLinks();
+    InstallUpdateLinks();
     AppFramework::ThreadManager::downloadStarter() = AppFramework::NetFileDownloadStarter();
     WireBridges();
 }

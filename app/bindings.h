@@ -7,7 +7,10 @@ namespace qorv_host {
 void RegisterAllBindings();
 
 // Fills the links by which a folder reaches code of a later one (the game
-// manager's start-up and teardown steps). Runs once, before the first scene.
+// manager's start-up and teardown steps, the build configuration's loader,
+// the network and download starters, the bridges). The folders' bind.cpp
+// files install none of them. Runs once, after RegisterAllBindings and
+// before the first scene.
 void InstallFolderLinks();
 
 // Registers the shaders the UI finds by name ("Custom/UI-Gray", "UI/CullRect").

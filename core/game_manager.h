@@ -20,8 +20,9 @@ public:
     engine::Ref<engine::Component> updateManagerHelper;
 
     // Start-up steps whose owners live in later folders (a folder never
-    // includes a later one). Each owner fills its link when it registers;
-    // while a link is empty, start-up waits at that step and says so once.
+    // includes a later one). The host fills them once at start-up
+    // (qorv_host::InstallFolderLinks); while a link is empty, start-up waits
+    // at that step and says so once.
     struct Links {
         // The resource manager's Initialize(callback): runs `ready` once
         // resources are ready, at once when they already are.

@@ -100,8 +100,9 @@ public:
     // ---- build configuration ----
     static BuildConfig ConvertToBuildConfigMap(const std::string& text);
     // Loads `configPath` through the resource manager and calls back with the
-    // map. The resource layer installs `loadAssetLink`; while it is missing
-    // the call logs an error and does nothing.
+    // map. The resource layer's InstallResourceLinks fills `loadAssetLink`
+    // (ResetForTests empties it); while it is missing the call logs an error
+    // and does nothing.
     using AssetLoader = std::function<void(const std::string& path, std::function<void(engine::Object*)> onLoaded)>;
     static AssetLoader& loadAssetLink();
     static void LoadBuildConfig(const std::string& configPath, std::function<void(const BuildConfig&)> callback);

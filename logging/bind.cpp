@@ -1,6 +1,8 @@
 // Script bindings of the logging folder: the network client's level gate;
 // the error console registered for scenes.
 // The host calls RegisterLoggingBindings() once at start-up (it is idempotent).
+#include "logging/bind.h"
+
 #include <string>
 
 #include "logging/dbg.h"

@@ -1,4 +1,7 @@
 // Script-facing members of the resource folder, and its start-up links.
+#include "resources/bind.h"
+
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -80,7 +83,9 @@ void RegisterResourcesBindings() {
         // Scripts also reach it through the instance.
         .Property("useBundle", [](const ResourceManager&) { return ResourceManager::useBundle(); },
                   [](ResourceManager&, bool v) { ResourceManager::set_useBundle(v); });
+}
 
+void InstallResourceLinks() {
     // The build configuration is loaded through the registered resource manager.
     AppFramework::Util::loadAssetLink() = [](const std::string& path, std::function<void(engine::Object*)> onLoaded) {
         auto* rm = dynamic_cast<ResourceManager*>(AppFramework::LuaHelper::GetResManager());

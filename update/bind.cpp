@@ -1,5 +1,10 @@
 // Registration of the update folder. None of its classes is bound for the
 // scripts: they see only Util.appVersionState and the unpacked script folder.
+#include "update/bind.h"
+
+#include <functional>
+#include <utility>
+
 #include "core/game_manager.h"
 #include "platform/engine/class_registry.h"
 #include "platform/engine/game_object.h"
@@ -7,8 +12,9 @@
 
 void RegisterUpdateBindings() {
     engine::ClassRegistry::Instance().RegisterComponent<UpdateManagrHelper>("UpdateManagrHelper");
-    // GameManager.CheckExtractResource adds the step through this link and
-    // subscribes its OnInitialize to onUpdateExit.
+}
+
+void InstallUpdateLinks() {
     AppFramework::GameManager::links().addScriptPackageStep =
         [](engine::GameObject* host, std::function<void()> onUpdateExit) -> engine::Component* {
         UpdateManagrHelper* helper = host->AddComponent<UpdateManagrHelper>();

@@ -151,8 +151,3 @@ private:
     double configWaitStart_ = 0;  // real time the build configuration was asked for
     int unpackFrame_ = -1;        // frame in which the unpack finished
 };
-
-// Registers the class by name and the start-up link through which
-// GameManager.CheckExtractResource adds the component (update/bind.cpp;
-// nothing of this folder is bound for scripts).
-void RegisterUpdateBindings();

@@ -6,6 +6,8 @@
 // Missing trailing arguments take the defaults; the masked text is the output
 // parameter, returned after the result. A nil content is the empty text; a nil
 // or empty mask is an argument error.
+#include "wordfilter/bind.h"
+
 #include <string>
 #include <utility>
 #include <vector>

@@ -10,24 +10,22 @@
 #include <vector>
 
 #include "core/app_facade.h"
+#include "core/bind.h"
 #include "core/game_main.h"
 #include "core/game_manager.h"
 #include "core/lua_manager.h"
 #include "core/manager_name.h"
+#include "logging/bind.h"
 #include "platform/base/file.h"
 #include "platform/engine/log.h"
 #include "platform/engine/player.h"
 #include "platform/engine/resources_api.h"
 #include "platform/engine/scene.h"
+#include "resources/bind.h"
 #include "resources/plugin/cleanup_task.h"
-
-// The host's registration (app/bindings.cpp is part of the executable only).
-void RegisterCoreBindings();
-void RegisterLoggingBindings();
-void RegisterResourcesBindings();
-void RegisterUpdateBindings();
-void RegisterServicesBindings();
-void RegisterWordfilterBindings();
+#include "services/bind.h"
+#include "update/bind.h"
+#include "wordfilter/bind.h"
 
 namespace fs = std::filesystem;
 using com::qorv::plugin::res::loader::bundle::CleanupTask;
@@ -54,6 +52,8 @@ protected:
         player = std::make_unique<engine::Player>(config);
         engine::Debug::rawMessageReceived().Add(
             [this](const std::string& m, const std::string&, engine::LogType) { log.push_back(m); });
+        // The host's registration, then its links, in the host's order
+        // (app/bindings.cpp is part of the executable only).
         AppFramework::RegisterStartUpClasses();
         RegisterCoreBindings();
         RegisterLoggingBindings();
@@ -61,6 +61,8 @@ protected:
         RegisterUpdateBindings();
         RegisterServicesBindings();
         RegisterWordfilterBindings();
+        InstallResourceLinks();
+        InstallUpdateLinks();
         if (packed)
             player->scenes().LoadSceneFromJson(base::file::ReadAllText((pkg / "data/scenes/Launch.scene.json").string()),
                                                "Launch.scene.json");

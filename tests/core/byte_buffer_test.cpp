@@ -7,12 +7,11 @@
 #include <functional>
 #include <limits>
 
+#include "core/bind.h"
 #include "platform/base/errors.h"
 #include "platform/engine/player.h"
 #include "platform/script/runtime.h"
 #include "platform/script/script_exception.h"
-
-void RegisterCoreBindings();
 
 using AppFramework::ByteBuffer;
 

@@ -9,6 +9,7 @@
 
 #include "core/app_view.h"
 #include "core/base.h"
+#include "core/bind.h"
 #include "core/controller.h"
 #include "core/manager.h"
 #include "core/message.h"
@@ -19,8 +20,6 @@
 #include "platform/script/runtime.h"
 #include "platform/script/script_exception.h"
 #include "tests/core/spine_fixture.h"
-
-void RegisterCoreBindings();
 
 namespace {
 

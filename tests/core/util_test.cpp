@@ -8,19 +8,18 @@
 #include <filesystem>
 
 #include "core/app_facade.h"
+#include "core/bind.h"
 #include "core/lua_helper.h"
 #include "core/lua_manager.h"
 #include "core/manager_name.h"
+#include "platform/base/errors.h"
+#include "platform/base/file.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
 #include "platform/engine/player.h"
 #include "platform/engine/texture2d.h"
-#include "platform/base/errors.h"
-#include "platform/base/file.h"
 #include "platform/script/class.h"
 #include "platform/script/script_exception.h"
-
-void RegisterCoreBindings();
 
 using AppFramework::Util;
 using script::Value;

@@ -7,14 +7,13 @@
 #include <unistd.h>
 #include <vector>
 
+#include "logging/bind.h"
 #include "logging/dbg.h"
 #include "logging/log_system.h"
 #include "platform/engine/log.h"
 #include "platform/engine/player.h"
 #include "platform/script/runtime.h"
 #include "platform/script/script_exception.h"
-
-void RegisterLoggingBindings();
 
 namespace {
 

@@ -6,14 +6,13 @@
 #include <thread>
 #include <vector>
 
+#include "logging/bind.h"
 #include "logging/error_log_on_gui_my_tools.h"
 #include "platform/engine/class_registry.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/gui/gui.h"
 #include "platform/engine/log.h"
 #include "platform/engine/player.h"
-
-void RegisterLoggingBindings();
 
 namespace {
 

@@ -2,6 +2,7 @@
 // package folder built from the demo project: set-up, tick values, requests
 // and refusals, and scripts loading through LoadResourceAsyncCallBack.
 #include "core/app_facade.h"
+#include "core/bind.h"
 #include "core/facade.h"
 #include "core/util.h"
 #include "platform/base/file.h"
@@ -12,12 +13,10 @@
 #include "platform/engine/time.h"
 #include "platform/script/runtime.h"
 #include "platform/script/script_exception.h"
+#include "resources/bind.h"
 #include "resources/load_type.h"
 #include "resources/resource_manager.h"
 #include "tests/resources/res_test_support.h"
-
-void RegisterCoreBindings();
-void RegisterResourcesBindings();
 
 namespace restest {
 namespace {
@@ -276,6 +275,7 @@ TEST_F(ScriptFacade, BuildConfigurationLoadsThroughTheManager) {
     Boot();
     RegisterCoreBindings();
     RegisterResourcesBindings();
+    InstallResourceLinks();
     Frame();
     std::optional<AppFramework::Util::BuildConfig> cfg;
     AppFramework::Util::LoadBuildConfig(kConfig, [&](const AppFramework::Util::BuildConfig& m) { cfg = m; });

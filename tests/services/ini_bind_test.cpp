@@ -5,16 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "core/bind.h"
 #include "core/util.h"
 #include "platform/base/errors.h"
 #include "platform/engine/bundle_file.h"
 #include "platform/engine/player.h"
 #include "platform/script/runtime.h"
+#include "services/bind.h"
 #include "services/ini_enum_data.h"
 #include "services/ini_enum_data_manager.h"
-
-void RegisterCoreBindings();
-void RegisterServicesBindings();
 
 namespace {
 

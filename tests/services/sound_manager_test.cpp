@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/app_facade.h"
+#include "core/bind.h"
 #include "core/manager_name.h"
 #include "platform/base/errors.h"
 #include "platform/engine/audio/audio_clip.h"
@@ -18,8 +19,6 @@
 #include "services/bind.h"
 #include "services/sound_manager.h"
 #include "tests/core/spine_fixture.h"
-
-void RegisterCoreBindings();
 
 namespace AppFramework {
 class SoundManagerTestPeer {

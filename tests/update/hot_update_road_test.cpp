@@ -103,7 +103,6 @@ protected:
     }
     static void Reset() {
         Util::ResetForTests();
-        Util::loadAssetLink() = {};
         AppFramework::AppConst::ResetForTests();
         AppFramework::GameManager::links() = {};
         UpdateManagrHelper::updateServerUrl.clear();

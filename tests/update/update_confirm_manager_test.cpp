@@ -95,7 +95,6 @@ protected:
         AppFramework::ResourceManager::ResetForTests();
         engine::AssetBundle::ResetForTests();
         AppFramework::Util::ResetForTests();
-        AppFramework::Util::loadAssetLink() = {};
     }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) player_->Frame(1.0 / 60);

@@ -30,6 +30,7 @@
 #include "platform/engine/ui/slider.h"
 #include "platform/engine/ui/text.h"
 #include "tests/update/zip_build.h"
+#include "update/bind.h"
 
 using AppFramework::Util;
 using update_test::BuildZip;
@@ -83,7 +84,6 @@ protected:
     }
     static void Reset() {
         Util::ResetForTests();
-        Util::loadAssetLink() = {};
         AppFramework::AppConst::ResetForTests();
         AppFramework::GameManager::links() = {};
         UpdateManagrHelper::buildConfigTimeout = 15.0f;
@@ -401,6 +401,7 @@ TEST_F(HelperTest, GameManagerInitializesOnceOnEveryRoad) {
         // Any component will do as the resource manager: its readiness is the link below.
         AppFacade::Instance()->AddManager("ResourceManager", app_->AddComponent<clientApp>());
         RegisterUpdateBindings();
+        InstallUpdateLinks();
         AppFramework::GameManager::links().initializeResources = [](engine::Component*, std::function<void()> ready) {
             ready();
         };

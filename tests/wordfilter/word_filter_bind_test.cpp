@@ -9,9 +9,8 @@
 
 #include "platform/engine/player.h"
 #include "platform/script/runtime.h"
+#include "wordfilter/bind.h"
 #include "wordfilter/word_filter.h"
-
-void RegisterWordfilterBindings();
 
 namespace {
 

@@ -19,6 +19,7 @@
 #include "platform/engine/player.h"
 #include "platform/engine/render/screen_renderer.h"
 #include "platform/engine/render_texture.h"
+#include "tests/media/capture_test_support.h"
 
 namespace {
 
@@ -29,17 +30,10 @@ using engine::KeyCode;
 
 class CaptureCameraTest : public ::testing::Test {
 protected:
-    // A folder per test: ctest runs them side by side.
-    CaptureCameraTest()
-        : dir(fs::path(::testing::TempDir()) /
-              ("capture_camera_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()))),
-          player(Config(dir)) {
+    CaptureCameraTest() : dir(capture_test::TestFolder("capture_camera_")), player(capture_test::SmallScreen(dir)) {
         engine::Input::ResetForTests();
         engine::render::InstallScreenRenderer(player);
-        auto* camGo = engine::GameObject::Create("Main Camera");
-        camGo->set_tag("MainCamera");
-        cam = camGo->AddComponent<engine::Camera>();
-        cam->set_backgroundColor({0, 0, 1, 1});
+        cam = capture_test::BlueMainCamera();
         capture = engine::GameObject::Create("Debug")->AddComponent<CaptureCamera>();
         engine::Debug::messageReceived().Add([this](const std::string& m, const std::string&, engine::LogType) {
             log.push_back(m);
@@ -50,16 +44,6 @@ protected:
         engine::RenderTexture::set_active(nullptr);  // render targets outlive the player
         engine::Input::ResetForTests();
         fs::remove_all(dir);
-    }
-    static engine::PlayerConfig Config(const fs::path& dir) {
-        fs::remove_all(dir);
-        fs::create_directories(dir / "data");
-        engine::PlayerConfig c;
-        c.screen.width = 16;
-        c.screen.height = 8;
-        c.application.dataPath = (dir / "data").string();
-        c.application.persistentDataPath = (dir / "persistent").string();
-        return c;
     }
     void Frame() { player.Frame(1.0 / 60); }
     std::string Data() const { return (dir / "data").string(); }

@@ -19,6 +19,7 @@
 #include "platform/engine/ui/canvas.h"
 #include "platform/engine/ui/image.h"
 #include "platform/engine/ui/rect_transform.h"
+#include "tests/media/capture_test_support.h"
 
 namespace {
 
@@ -28,21 +29,14 @@ using engine::Color32;
 
 class ScreenShotManagerTest : public ::testing::Test {
 protected:
-    // A folder per test: ctest runs them side by side.
-    ScreenShotManagerTest()
-        : dir(fs::path(::testing::TempDir()) /
-              ("screen_shot_manager_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()))),
-          player(Config(dir)) {
+    ScreenShotManagerTest() : dir(capture_test::TestFolder("screen_shot_manager_")), player(capture_test::SmallScreen(dir)) {
         ScreenShotManager::ResetForTests();
         ScreenShotManager::localTime() = [] {
             std::tm t{};
             t.tm_year = 2026 - 1900, t.tm_mon = 11, t.tm_mday = 25, t.tm_hour = 20, t.tm_min = 30, t.tm_sec = 5;
             return t;
         };
-        auto* camGo = engine::GameObject::Create("Main Camera");
-        camGo->set_tag("MainCamera");
-        cam = camGo->AddComponent<engine::Camera>();
-        cam->set_backgroundColor({0, 0, 1, 1});
+        cam = capture_test::BlueMainCamera();
         manager = engine::GameObject::Create("Application")->AddComponent<ScreenShotManager>();
         engine::Debug::messageReceived().Add([this](const std::string& m, const std::string&, engine::LogType t) {
             if (t == engine::LogType::Error) errors.push_back(m);
@@ -51,17 +45,6 @@ protected:
     ~ScreenShotManagerTest() override {
         ScreenShotManager::ResetForTests();
         fs::remove_all(dir);
-    }
-    static engine::PlayerConfig Config(const fs::path& dir) {
-        fs::remove_all(dir);
-        fs::create_directories(dir / "data");
-        engine::PlayerConfig c;
-        c.screen.width = 16;
-        c.screen.height = 8;
-        c.application.dataPath = (dir / "data").string();
-        c.application.persistentDataPath = (dir / "persistent").string();
-        c.application.externalStoragePath = (dir / "sdcard").string();
-        return c;
     }
     // A camera canvas with a red image over its left half.
     void RedLeftHalf() {

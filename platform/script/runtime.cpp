@@ -877,8 +877,10 @@ void PushTraceback(lua_State* L, StateCore* core) {
 namespace {
 std::string TakeTraceback(StateCore* core, int status) {
     std::string trace;
-    // Only a run-time error went through the handler; any other failure
-    // (memory, the handler's own error) has no traceback of its own.
+    // Only a run-time error went through the handler, which has just set
+    // the traceback; any other failure (memory, the handler's own error) has
+    // none of its own. Cleared on every failure, so nothing before a call
+    // needs to clear it.
     if (core && status == LUA_ERRRUN) trace.swap(core->lastTraceback);
     if (core) core->lastTraceback.clear();
     return trace;
@@ -890,7 +892,6 @@ void ProtectedCall(lua_State* L, int nargs, int nresults) {
     StateCore* core = CoreOf(L);
     PushTraceback(L, core);
     lua_insert(L, base);
-    if (core) core->lastTraceback.clear();
     int status = lua_pcall(L, nargs, nresults, base);
     if (status != 0) {
         size_t n = 0;
@@ -1051,7 +1052,6 @@ int ProtectedCall(const detail::FunctionRef& ref, std::span<const Value> args, i
         lua_settop(L, top);
         throw;
     }
-    core.lastTraceback.clear();
     if (int status = lua_pcall(L, static_cast<int>(args.size()), nresults, handler); status != 0)
         ThrowCallError(L, core, status, lua_gettop(L) - top);
     return handler == top + 1 ? top + 2 : top + 1;  // past a handler pushed for this call
@@ -1087,6 +1087,20 @@ Value CallForFirst(const std::shared_ptr<detail::FunctionRef>& ref, std::span<co
 
 Value ScriptFunction::InvokeFirst(std::span<const Value> args) const { return CallForFirst(ref_, args, true); }
 
+namespace {
+// The rare tails of InvokeNumbers, out of its way.
+__attribute__((noinline, cold)) int PushOwnHandler(lua_State* L, StateCore& core) {
+    PushTraceback(L, &core);
+    return lua_gettop(L);
+}
+// Anything but a number goes through the general conversion, which may
+// throw with more on the stack: back to the top before the call from there.
+__attribute__((noinline, cold)) Value TakeOtherResult(lua_State* L, int drop) {
+    KeepTop keep(L, lua_gettop(L) - drop - 1);
+    return ToValue(L, -1);
+}
+}  // namespace
+
 // The common callback of numbers, without the general path's bookkeeping:
 // nothing pushed here can fail, so the stack is put back by counting what
 // was pushed (no lua_gettop), and a number result needs no conversion.
@@ -1096,35 +1110,28 @@ Value ScriptFunction::InvokeNumbers(std::span<const double> args, bool first) co
     StateCore& core = LiveCore(ref_);
     CallScope scope(core);
     lua_State* L = core.L;
-    const int nargs = static_cast<int>(args.size());
     // The handler kept at the bottom of the main stack (see CallHandler);
     // one of its own when someone has cleared the stack or a C function
     // runs on it (index 1 is then that function's first argument).
     int handler = 1;
     int drop = 0;
-    if (lua_topointer(L, 1) != core.tracebackFn) {
-        PushTraceback(L, &core);
-        handler = lua_gettop(L);
+    if (lua_topointer(L, 1) != core.tracebackFn) [[unlikely]] {
+        handler = PushOwnHandler(L, core);
         drop = 1;
     }
     lua_rawgeti(L, LUA_REGISTRYINDEX, ref_->ref);
     for (double d : args) lua_pushnumber(L, d);
-    core.lastTraceback.clear();
-    if (const int status = lua_pcall(L, nargs, first ? 1 : 0, handler); status != 0)
-        ThrowCallError(L, core, status, drop + 1);
+    if (const int status = lua_pcall(L, static_cast<int>(args.size()), first ? 1 : 0, handler); status != 0)
+        [[unlikely]] ThrowCallError(L, core, status, drop + 1);
     if (!first) {
-        lua_pop(L, drop);
+        lua_settop(L, -drop - 1);
         return {};
     }
-    if (lua_type(L, -1) == LUA_TNUMBER) {
-        const double d = lua_tonumber(L, -1);
-        lua_pop(L, drop + 1);
-        return Value(d);  // made in place: a Value is large, and moving one dispatches on its kind
-    }
-    // Anything else goes through the general conversion, which may throw
-    // with more on the stack: back to the top before the call from there.
-    KeepTop keep(L, lua_gettop(L) - drop - 1);
-    return ToValue(L, -1);
+    if (lua_type(L, -1) != LUA_TNUMBER) [[unlikely]]
+        return TakeOtherResult(L, drop);
+    const double d = lua_tonumber(L, -1);
+    lua_settop(L, -drop - 2);
+    return Value(d);  // made in place: a Value is large, and moving one dispatches on its kind
 }
 
 // ----- Runtime -----

@@ -62,7 +62,8 @@ public:
     using Array = std::vector<Value>;
     using Map = std::map<std::string, Value>;
 
-    Value() = default;
+    // User-provided: `Value{}` would otherwise zero the whole variant first.
+    Value() noexcept {}
     Value(std::nullptr_t) {}
     Value(bool b) : v_(b) {}
     template <class I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I, bool>, int> = 0>

@@ -10,7 +10,13 @@
 // printed at the end. Beside them: the bundles opened per random load and
 // the cost of one open (locate, open and read the entry table through the
 // bridge, as a queued load does), since random loads over a bigger game
-// reuse fewer open bundles.
+// reuse fewer open bundles. What is left of a load without opens is
+// measured too, by 2,000 more random loads of other assets of the bundles
+// the first 2,000 opened, beside the bundles a load lists (its own and its
+// closure) and how many distinct bundles the loads' dependencies are: a
+// bigger game spreads the same number of lookups over more records,
+// catalogue entries and pool entries, fewer of which are still in the
+// processor's caches.
 //
 // All three sizes take about 20 s and at most about 200 MB of scratch disk (the 16x
 // game is written, read and removed in turn); --benchmark_filter=BM_Game/1/
@@ -233,6 +239,10 @@ struct Figures {
     double rssMiB = 0, keptPerBundleKiB = 0;
     int descriptors = 0, bundlesOpen = 0, nulls = 0;
     double opensPerLoad = 0, perOpenUs = 0;
+    double listedPerLoad = 0;
+    int distinctDependencies = 0;
+    double withoutOpensUs = 0;  // a load whose bundles are all open
+    int opensWithout = 0;        // opens during those loads: 0 unless a bundle was cleaned meanwhile
 };
 std::map<int, Figures> g_figures;
 
@@ -319,10 +329,13 @@ void BM_Game(benchmark::State& state) {
         std::mt19937 rng(20261230u);
         std::uniform_int_distribution<int> pick(0, g.assets - 1);
         std::vector<std::string> paths;
+        std::vector<std::pair<int, int>> picked;  // bundle, asset within it
         paths.reserve(kRandomLoads);
+        picked.reserve(kRandomLoads);
         for (int i = 0; i < kRandomLoads; ++i) {
             int a = pick(rng);
             int b = a % g.bundles;
+            picked.emplace_back(b, a / g.bundles);
             paths.push_back(g.assetsOf[static_cast<size_t>(b)][static_cast<size_t>(a / g.bundles)]);
         }
         road.Admit(paths[0]);
@@ -348,6 +361,37 @@ void BM_Game(benchmark::State& state) {
         if (f.bundlesOpen > openBefore)
             f.keptPerBundleKiB = ((f.rssMiB - rssBefore) * 1024.0 - assetKiB) / (f.bundlesOpen - openBefore);
 
+        // Counted after the timing and the meters, from the catalogue the loads asked.
+        {
+            std::unordered_set<std::string> listed;
+            size_t listings = 0;
+            for (const auto& p : paths) {
+                auto name = road.bridge->GetBundleName(p);
+                if (!name) continue;
+                auto names = road.bridge->GetBundleNameArray(*name);
+                listings += names->size();
+                for (size_t k = 1; k < names->size(); ++k) listed.emplace((*names)[k]);
+            }
+            f.listedPerLoad = static_cast<double>(listings) / static_cast<double>(paths.size());
+            f.distinctDependencies = static_cast<int>(listed.size());
+        }
+
+        // Other assets of the same bundles: new per-asset records over bundles already open.
+        {
+            std::vector<std::string> others;
+            others.reserve(picked.size());
+            for (const auto& [b, k] : picked) {
+                const auto& inBundle = g.assetsOf[static_cast<size_t>(b)];
+                others.push_back(inBundle[(static_cast<size_t>(k) + 1) % inBundle.size()]);
+            }
+            const int openFirst = static_cast<int>(engine::AssetBundle::GetAllLoadedAssetBundles().size());
+            const int target = road.answered + kRandomLoads;
+            auto t2 = Clock::now();
+            for (const auto& p : others) road.Admit(p);
+            road.Drain(target);
+            f.withoutOpensUs = Seconds(t2, Clock::now()) * 1e6 / kRandomLoads;
+            f.opensWithout = static_cast<int>(engine::AssetBundle::GetAllLoadedAssetBundles().size()) - openFirst;
+        }
         f.cached5Us = TimeCached(road, g.depth5Asset);
         f.cached80Us = TimeCached(road, g.depth80Asset);
         f.perOpenUs = TimeOpens(road, g);
@@ -367,6 +411,8 @@ void BM_Game(benchmark::State& state) {
     state.counters["null_answers"] = f.nulls;
     state.counters["opens_per_load"] = f.opensPerLoad;
     state.counters["open_us"] = f.perOpenUs;
+    state.counters["load_without_opens_us"] = f.withoutOpensUs;
+    state.counters["distinct_dependencies"] = f.distinctDependencies;
 }
 
 BENCHMARK(BM_Game)->Arg(1)->Arg(4)->Arg(16)->Iterations(1)->Unit(benchmark::kSecond);
@@ -382,7 +428,11 @@ void PrintSummary() {
     for (const auto& [s, f] : g_figures)
         std::printf("%dx: cached load at depth 80 is %.2fx its cost at depth 5\n", s, f.cached80Us / f.cached5Us);
     for (const auto& [s, f] : g_figures)
-        std::printf("%dx: %.2f bundles opened per load; one open costs %.2f us\n", s, f.opensPerLoad, f.perOpenUs);
+        std::printf("%dx: %.2f bundles opened per load; one open costs %.2f us; a load without opens %.2f us (%d opened)\n",
+                    s, f.opensPerLoad, f.perOpenUs, f.withoutOpensUs, f.opensWithout);
+    for (const auto& [s, f] : g_figures)
+        std::printf("%dx: a load lists %.1f bundles; the loads' dependencies are %d distinct bundles\n", s,
+                    f.listedPerLoad, f.distinctDependencies);
     auto a = g_figures.find(1), b = g_figures.find(16);
     if (a != g_figures.end() && b != g_figures.end()) {
         const Figures &x = a->second, &y = b->second;
@@ -390,8 +440,10 @@ void PrintSummary() {
                     "fds %d -> %d\n",
                     y.parseMs / x.parseMs, y.startupMs / x.startupMs, y.perLoadUs / x.perLoadUs,
                     y.cached5Us / x.cached5Us, y.cached80Us / x.cached80Us, x.descriptors, y.descriptors);
-        std::printf("growth 1x -> 16x: opens per load %.2fx, cost per open %.2fx\n", y.opensPerLoad / x.opensPerLoad,
-                    y.perOpenUs / x.perOpenUs);
+        std::printf("growth 1x -> 16x: opens per load %.2fx, cost per open %.2fx, a load without its opens %.2fx, "
+                    "distinct dependencies %.2fx\n",
+                    y.opensPerLoad / x.opensPerLoad, y.perOpenUs / x.perOpenUs, y.withoutOpensUs / x.withoutOpensUs,
+                    static_cast<double>(y.distinctDependencies) / x.distinctDependencies);
     }
 }
 

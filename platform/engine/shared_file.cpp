@@ -26,10 +26,17 @@ SharedFile::Identity IdentityOf(const struct stat& st) {
 int OpenForReading(const std::string& path, struct stat& st) {
     if (path.empty()) throw base::ArgumentException("Empty path name is not legal. (Parameter 'path')");
     if (path.find('\0') != std::string::npos) throw base::ArgumentException("Null character in path. (Parameter 'path')");
-    int fd;
-    do {
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
+    auto openWith = [&path](int flags) {
+        int fd;
+        do {
+            fd = ::open(path.c_str(), flags);
+        } while (fd < 0 && errno == EINTR);
+        return fd;
+    };
+    // Without an access-time update: the first read of a freshly written file
+    // would otherwise cost a journal write. Only the file's owner may ask.
+    int fd = openWith(O_RDONLY | O_CLOEXEC | O_NOATIME);
+    if (fd < 0 && errno == EPERM) fd = openWith(O_RDONLY | O_CLOEXEC);
     if (fd < 0) base::detail::ThrowIoError(errno, path);
     if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
         ::close(fd);

@@ -1,7 +1,9 @@
 // The engine's bundle container, opened from files and from package windows.
 #include "platform/engine/bundle_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
@@ -316,6 +318,28 @@ TEST_F(SharedFileTest, BoundedDescriptorsReopenOnlyTheSameFile) {
     std::string p = dir_ / "replaced.bin";
     engine::SharedFileStream fresh(engine::SharedFile::Open(p));
     EXPECT_EQ(ReadAll(fresh), "other bytes");
+}
+
+// Reading bundles writes nothing back: neither the first read nor one after
+// a reopen updates the access time (a journal write each, on a freshly
+// installed game).
+TEST_F(SharedFileTest, ReadsLeaveTheAccessTimeAlone) {
+    engine::SharedFile::MaxOpenDescriptors() = 1;
+    std::string p = Write("a.bin", "some bytes");
+    // An access time before the modification time is what a read would update.
+    const timespec times[2] = {{1000000, 0}, {0, UTIME_OMIT}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, p.c_str(), times, 0), 0);
+    auto atime = [&p] {
+        struct stat st {};
+        EXPECT_EQ(::stat(p.c_str(), &st), 0);
+        return st.st_atim.tv_sec;
+    };
+    engine::SharedFileStream s(engine::SharedFile::Open(p));
+    uint8_t buf[4];
+    ASSERT_EQ(s.Read(buf, 4), 4);
+    auto other = engine::SharedFile::Open(Write("b.bin", "x"));  // takes the only descriptor
+    EXPECT_EQ(ReadAll(s), " bytes");
+    EXPECT_EQ(atime(), 1000000);
 }
 
 // Many bundles opened from files hold a bounded number of descriptors and

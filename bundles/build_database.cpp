@@ -72,7 +72,7 @@ uint64_t LoadShort(const char* p, size_t n) {
 
 // Hash of a path ignoring ASCII case, eight bytes at a time; a path of eight
 // bytes or more ends with its last eight, overlapping the word before.
-uint64_t FoldedHash(const char* p, size_t n) {
+uint32_t FoldedHash(const char* p, size_t n) {
     constexpr uint64_t kMul = 0x9E3779B97F4A7C15ull;
     uint64_t h = 0x2545F4914F6CDD1Dull ^ (n * kMul);
     auto mix = [&](uint64_t w) {
@@ -88,7 +88,7 @@ uint64_t FoldedHash(const char* p, size_t n) {
     }
     h ^= h >> 32;
     h *= 0xD6E8FEB86659FD93ull;
-    return h ^ (h >> 32);
+    return static_cast<uint32_t>(h ^ (h >> 32));
 }
 
 bool FoldedEqual(const char* a, const char* b, size_t n) {
@@ -128,6 +128,44 @@ bool AsciiCountingNewlines(const uint8_t* p, size_t n, size_t& newlines) {
     }
     newlines = count;
     return (high & kHigh) == 0;
+}
+
+// The rest of `s`, read in pieces straight into place and each piece checked
+// while it is still in the cache: true when all of it is ASCII, with the
+// number of '\n' in `newlines`.
+bool ReadChecked(base::Stream& s, std::vector<uint8_t>& out, size_t& newlines) {
+    constexpr size_t kPiece = 256 * 1024;
+    if (s.CanSeek()) {
+        const int64_t left = s.Length() - s.Position();
+        if (left > 0) out.reserve(static_cast<size_t>(left));
+    }
+    bool ascii = true;
+    newlines = 0;
+    auto check = [&](size_t at) {
+        size_t count = 0;
+        ascii &= AsciiCountingNewlines(out.data() + at, out.size() - at, count);
+        newlines += count;
+    };
+    for (;;) {
+        const size_t at = out.size();
+        if (out.capacity() == at) {
+            // Full as sized: most likely at the end, which a small read shows
+            // without growing the buffer.
+            uint8_t probe[4096];
+            const int64_t n = s.Read(probe, sizeof probe);
+            if (n <= 0) break;
+            out.insert(out.end(), probe, probe + n);
+            check(at);
+            continue;
+        }
+        const size_t want = std::min(kPiece, out.capacity() - at);
+        out.resize(at + want);
+        const int64_t n = s.Read(out.data() + at, static_cast<int64_t>(want));
+        out.resize(at + static_cast<size_t>(std::max<int64_t>(n, 0)));
+        if (n <= 0) break;
+        check(at);
+    }
+    return ascii;
 }
 
 // The first '\n' or '\r' at or after `p`, or `end`; `backslash` is set when
@@ -182,10 +220,11 @@ void BuildDatabase::LoadBuild() {
     size_t newlines = 0;
     {
         std::unique_ptr<base::Stream> s = Utility::OpenRead(*fileSystem_, fl);
-        std::vector<uint8_t> bytes = s->ReadToEnd();
+        std::vector<uint8_t> bytes;
+        const bool ascii = ReadChecked(*s, bytes, newlines);
         s->Close();
         if (bytes.size() >= (uint64_t{1} << 32)) throw base::IOException("Build data file is too large");
-        if (AsciiCountingNewlines(bytes.data(), bytes.size(), newlines)) {
+        if (ascii) {
             text_ = std::move(bytes);
         } else {
             const std::string decoded = base::DecodeText(bytes);
@@ -223,10 +262,6 @@ void BuildDatabase::Parse(size_t newlines) {
     // only in a catalogue of near-empty blocks.
     bundleNameToDependencies_.Reserve(lines / 16);
     bundleNameToAssets_.Reserve(lines / 16);
-    // Each asset's hash, taken while its line is in the cache, for the index
-    // made after the pass.
-    std::vector<uint64_t> hashes;
-    hashes.reserve(lines);
 
     size_t lineNo = 0;
     bool open = false;
@@ -262,8 +297,10 @@ void BuildDatabase::Parse(size_t newlines) {
             if (!open) continue;
             if (backslash) std::replace(lineStart + 1, q, '\\', '/');
             std::string_view path = TrimView(line.substr(1));
-            assets_.push_back({path.data(), static_cast<uint32_t>(path.size()), bundleNumber});
-            hashes.push_back(FoldedHash(path.data(), path.size()));
+            // Hashed now, while the line is in the cache, for the index made
+            // after the pass.
+            assets_.push_back({static_cast<uint32_t>(path.data() - begin), static_cast<uint32_t>(path.size()),
+                               bundleNumber, FoldedHash(path.data(), path.size())});
             continue;
         }
         if (line[0] == '@') {
@@ -309,33 +346,38 @@ void BuildDatabase::Parse(size_t newlines) {
         open = true;
     }
     // A block the end of the file closes keeps its mappings but is not stored.
-    IndexAssets(hashes);
+    IndexAssets();
 }
 
-void BuildDatabase::IndexAssets(const std::vector<uint64_t>& hashes) {
+namespace {
+// The slot a hash starts its probe at, for any table size below 2^32: the
+// hash scaled to the size, so the table need not be a power of two.
+size_t HomeSlot(uint32_t hash, size_t slots) { return static_cast<size_t>((uint64_t{hash} * slots) >> 32); }
+}  // namespace
+
+void BuildDatabase::IndexAssets() {
+    const char* const text = reinterpret_cast<const char*>(text_.data());
     const size_t n = assets_.size();
-    size_t slots = 16;
-    while (slots < 2 * n) slots *= 2;
+    // At most two thirds full: probes stay short, and the table is a little
+    // over half the size of a power-of-two one at half load.
+    const size_t slots = n + n / 2 + 16;
     assetSlots_.assign(slots, 0);
-    const size_t mask = slots - 1;
     // A large catalogue's index is far bigger than the caches: the slots of
     // the paths a little ahead are fetched while this one is placed, so the
     // misses overlap instead of coming one after another.
     constexpr size_t kAhead = 16;
     for (size_t i = 0; i < n; ++i) {
-        if (i + kAhead < n) __builtin_prefetch(&assetSlots_[hashes[i + kAhead] & mask], 1);
-        const uint64_t h = hashes[i];
-        const uint64_t tag = h >> 32 << 32;
+        if (i + kAhead < n) __builtin_prefetch(&assetSlots_[HomeSlot(assets_[i + kAhead].hash, slots)], 1);
         const AssetEntry& a = assets_[i];
-        for (size_t k = h & mask;; k = (k + 1) & mask) {
+        for (size_t k = HomeSlot(a.hash, slots);; k = k + 1 == slots ? 0 : k + 1) {
             uint64_t& s = assetSlots_[k];
             if (s == 0) {
-                s = tag | static_cast<uint64_t>(i + 1);
+                s = uint64_t{a.hash} << 32 | static_cast<uint64_t>(i + 1);
                 break;
             }
-            if ((s >> 32 << 32) != tag) continue;
+            if (s >> 32 != a.hash) continue;
             AssetEntry& first = assets_[(s & 0xFFFFFFFFu) - 1];
-            if (first.size == a.size && FoldedEqual(first.path, a.path, a.size)) {
+            if (first.size == a.size && FoldedEqual(text + first.at, text + a.at, a.size)) {
                 first.bundle = a.bundle;  // the later line wins
                 break;
             }
@@ -345,15 +387,15 @@ void BuildDatabase::IndexAssets(const std::vector<uint64_t>& hashes) {
 
 const std::string_view* BuildDatabase::FindBundleOf(std::string_view path) const {
     if (assetSlots_.empty() || path.size() >= (uint64_t{1} << 32)) return nullptr;
-    const uint64_t h = FoldedHash(path.data(), path.size());
-    const uint64_t tag = h >> 32 << 32;
-    const size_t mask = assetSlots_.size() - 1;
-    for (size_t k = h & mask;; k = (k + 1) & mask) {
+    const char* const text = reinterpret_cast<const char*>(text_.data());
+    const uint32_t h = FoldedHash(path.data(), path.size());
+    const size_t slots = assetSlots_.size();
+    for (size_t k = HomeSlot(h, slots);; k = k + 1 == slots ? 0 : k + 1) {
         const uint64_t s = assetSlots_[k];
         if (s == 0) return nullptr;
-        if ((s >> 32 << 32) != tag) continue;
+        if (s >> 32 != h) continue;
         const AssetEntry& a = assets_[(s & 0xFFFFFFFFu) - 1];
-        if (a.size == path.size() && FoldedEqual(a.path, path.data(), path.size())) return &bundleNames_[a.bundle];
+        if (a.size == path.size() && FoldedEqual(text + a.at, path.data(), path.size())) return &bundleNames_[a.bundle];
     }
 }
 
@@ -452,7 +494,7 @@ std::vector<std::string> BuildDatabase::GetAssetPaths(const std::string& bundleN
     std::vector<std::string> out;
     if (!a) return out;
     out.reserve(a->count);
-    for (uint32_t i = 0; i < a->count; ++i) out.emplace_back(assets_[a->at + i].path, assets_[a->at + i].size);
+    for (uint32_t i = 0; i < a->count; ++i) out.emplace_back(reinterpret_cast<const char*>(text_.data()) + assets_[a->at + i].at, assets_[a->at + i].size);
     return out;
 }
 

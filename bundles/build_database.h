@@ -48,11 +48,12 @@ private:
         std::string_view file;
         int64_t offset = 0, size = 0;
     };
-    // One asset line: its path in text_ and the bundle whose block it is in.
+    // One asset line: where its path lies in text_ (which is under 4 GiB),
+    // the bundle whose block it is in, and the path's hash ignoring case.
     struct AssetEntry {
-        const char* path;
-        uint32_t size;
+        uint32_t at, size;
         uint32_t bundle;  // in bundleNames_
+        uint32_t hash;
     };
 
     void EnsureLoaded();
@@ -62,7 +63,7 @@ private:
     // ("\\" -> "/" in asset paths) and freed with the maps in a few blocks.
     void Parse(size_t newlines);
     // The asset index over assets_, made once the pass has read them all.
-    void IndexAssets(const std::vector<uint64_t>& hashes);
+    void IndexAssets();
     const std::string_view* FindBundleOf(std::string_view assetPath) const;
     std::vector<std::string> Names(const std::vector<std::string_view>& list, Range r) const;
 
@@ -74,8 +75,7 @@ private:
     // Every asset line in order, so a block's assets are one run of it.
     std::vector<AssetEntry> assets_;
     // Open-addressed index of assets_ by path ignoring case: each slot is
-    // the upper half of the path's hash above and the asset's number + 1
-    // below, 0 when free. A path listed again points at its first line,
+    // the path's hash above and the asset's number + 1 below, 0 when free. A path listed again points at its first line,
     // whose bundle the later line replaces.
     std::vector<uint64_t> assetSlots_;
     BundleSolution::IgnoreCaseIndex<Range> bundleNameToDependencies_;

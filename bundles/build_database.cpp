@@ -223,6 +223,8 @@ void BuildDatabase::LoadBuild() {
         std::vector<uint8_t> bytes;
         const bool ascii = ReadChecked(*s, bytes, newlines);
         s->Close();
+        // Positions and counts in the tables are 32-bit: a larger file is
+        // refused whole rather than read wrongly.
         if (bytes.size() >= (uint64_t{1} << 32)) throw base::IOException("Build data file is too large");
         if (ascii) {
             text_ = std::move(bytes);

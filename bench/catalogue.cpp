@@ -1,6 +1,7 @@
-// The bundle catalogue: parse a "_build" of 5,000 bundles and 100,000 assets,
-// then 100,000 asset lookups and recursive dependency walks. The reference is
-// splitting the same text into lines, the least any parser must do.
+// The bundle catalogue: parse a "_build" of 5,000 bundles and 100,000 assets
+// (and one 16 times that, whose tables outgrow the caches), then 100,000
+// asset lookups and recursive dependency walks. The reference is splitting
+// the same text into lines, the least any parser must do.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -24,31 +25,35 @@ std::string AssetPath(int b, int a) {
            ".prefab";
 }
 
-const std::string& Text() {
-    static const std::string text = [] {
-        std::string t;
-        for (int b = 0; b < kBundles; ++b) {
-            t += BundleName(b);
-            // Shared bundles 0..99 (the first ten at the bottom) under the rest.
-            std::vector<int> deps;
-            if (b >= 100) deps = {b % 100, (b * 7 + 3) % 100};
-            else if (b >= 10) deps = {b % 10};
-            if (!deps.empty()) {
-                t += ":";
-                for (size_t i = 0; i < deps.size(); ++i) t += (i ? "," : "") + BundleName(deps[i]);
-            }
-            t += "\r\n";
-            for (int a = 0; a < kAssetsPerBundle; ++a) t += " " + AssetPath(b, a) + "\r\n";
-            t += "\r\n";
+std::string MakeText(int scale) {
+    std::string t;
+    for (int b = 0; b < kBundles * scale; ++b) {
+        t += BundleName(b);
+        // Shared bundles 0..99 (the first ten at the bottom) under the rest.
+        std::vector<int> deps;
+        if (b >= 100) deps = {b % 100, (b * 7 + 3) % 100};
+        else if (b >= 10) deps = {b % 10};
+        if (!deps.empty()) {
+            t += ":";
+            for (size_t i = 0; i < deps.size(); ++i) t += (i ? "," : "") + BundleName(deps[i]);
         }
-        return t;
-    }();
-    return text;
+        t += "\r\n";
+        for (int a = 0; a < kAssetsPerBundle; ++a) t += " " + AssetPath(b, a) + "\r\n";
+        t += "\r\n";
+    }
+    return t;
+}
+
+const std::string& Text(int scale = 1) {
+    static const std::string small = MakeText(1);
+    if (scale == 1) return small;
+    static const std::string large = MakeText(16);
+    return large;
 }
 
 void BM_Parse(benchmark::State& state) {
     fixtures::MemoryFileSystem fs;
-    fs.Put(Location::Initial, "_build", Text());
+    fs.Put(Location::Initial, "_build", Text(static_cast<int>(state.range(0))));
     for (auto _ : state) {
         BuildDatabase db(fs);
         benchmark::DoNotOptimize(db.GetBundleName("x"));
@@ -57,7 +62,7 @@ void BM_Parse(benchmark::State& state) {
 
 void BM_SplitLinesReference(benchmark::State& state) {
     for (auto _ : state) {
-        base::TextReader r(Text());
+        base::TextReader r(Text(static_cast<int>(state.range(0))));
         std::string line;
         size_t n = 0;
         while (r.ReadLine(line)) n += line.size();
@@ -83,8 +88,8 @@ void BM_LookupsAndWalks(benchmark::State& state) {
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * 100000);
 }
 
-BENCHMARK(BM_Parse)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SplitLinesReference)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Parse)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SplitLinesReference)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LookupsAndWalks)->Unit(benchmark::kMillisecond);
 
 template <class F>
@@ -100,18 +105,23 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    fixtures::MemoryFileSystem fs;
-    fs.Put(Location::Initial, "_build", Text());
-    double parse = Seconds([&] {
-        BuildDatabase db(fs);
-        benchmark::DoNotOptimize(db.GetBundleName("x"));
-    });
-    double split = Seconds([] {
-        base::TextReader r(Text());
-        std::string line;
-        while (r.ReadLine(line)) benchmark::DoNotOptimize(line);
-    });
-    std::printf("catalogue parse: %.1f ms, line split alone: %.1f ms, ratio %.2f\n", parse * 1e3, split * 1e3,
-                parse / split);
+    double parse1 = 0;
+    for (int scale : {1, 16}) {
+        fixtures::MemoryFileSystem fs;
+        fs.Put(Location::Initial, "_build", Text(scale));
+        double parse = Seconds([&] {
+            BuildDatabase db(fs);
+            benchmark::DoNotOptimize(db.GetBundleName("x"));
+        });
+        double split = Seconds([scale] {
+            base::TextReader r(Text(scale));
+            std::string line;
+            while (r.ReadLine(line)) benchmark::DoNotOptimize(line);
+        });
+        std::printf("%dx: catalogue parse: %.1f ms, line split alone: %.1f ms, ratio %.2f\n", scale, parse * 1e3,
+                    split * 1e3, parse / split);
+        if (scale == 1) parse1 = parse;
+        else std::printf("parse growth 1x -> %dx: %.1fx\n", scale, parse / parse1);
+    }
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <unordered_set>
 
 #include "bundles/settings.h"
@@ -46,6 +47,146 @@ std::string_view Part(std::string_view s, char sep, size_t i) {
     return s.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
 }
 
+// ASCII 'A'..'Z' of eight bytes made lower case, every other byte kept: the
+// folding the lookups have always used, a word at a time.
+uint64_t FoldWord(uint64_t x) {
+    constexpr uint64_t kHigh = 0x8080808080808080ull;
+    const uint64_t low7 = x & ~kHigh;
+    const uint64_t atLeastA = low7 + 0x3F3F3F3F3F3F3F3Full;  // high bit set from 'A' up
+    const uint64_t pastZ = low7 + 0x2525252525252525ull;     // high bit set past 'Z'
+    const uint64_t upper = atLeastA & ~pastZ & ~x & kHigh;
+    return x | (upper >> 2);
+}
+
+uint64_t LoadWord(const char* p) {
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    return w;
+}
+// The last `n` (< 8) bytes at `p`, without reading past them.
+uint64_t LoadShort(const char* p, size_t n) {
+    uint64_t w = 0;
+    std::memcpy(&w, p, n);
+    return w;
+}
+
+// Hash of a path ignoring ASCII case, eight bytes at a time; a path of eight
+// bytes or more ends with its last eight, overlapping the word before.
+uint32_t FoldedHash(const char* p, size_t n) {
+    constexpr uint64_t kMul = 0x9E3779B97F4A7C15ull;
+    uint64_t h = 0x2545F4914F6CDD1Dull ^ (n * kMul);
+    auto mix = [&](uint64_t w) {
+        h = (h ^ FoldWord(w)) * kMul;
+        h ^= h >> 29;
+    };
+    if (n < 8) {
+        mix(LoadShort(p, n));
+    } else {
+        size_t i = 0;
+        for (; i + 8 < n; i += 8) mix(LoadWord(p + i));
+        mix(LoadWord(p + n - 8));
+    }
+    h ^= h >> 32;
+    h *= 0xD6E8FEB86659FD93ull;
+    return static_cast<uint32_t>(h ^ (h >> 32));
+}
+
+bool FoldedEqual(const char* a, const char* b, size_t n) {
+    if (n < 8) return FoldWord(LoadShort(a, n)) == FoldWord(LoadShort(b, n));
+    size_t i = 0;
+    for (; i + 8 < n; i += 8)
+        if (FoldWord(LoadWord(a + i)) != FoldWord(LoadWord(b + i))) return false;
+    return FoldWord(LoadWord(a + n - 8)) == FoldWord(LoadWord(b + n - 8));
+}
+
+constexpr uint64_t kHigh = 0x8080808080808080ull, kLow7 = 0x7F7F7F7F7F7F7F7Full;
+constexpr uint64_t Bytes(char c) { return 0x0101010101010101ull * static_cast<unsigned char>(c); }
+// The high bit of each byte of `w` equal to `c`'s byte, exactly.
+uint64_t ByteMatches(uint64_t w, uint64_t c) {
+    const uint64_t y = w ^ c;
+    return ~(((y & kLow7) + kLow7) | y) & kHigh;
+}
+
+// True when every byte is ASCII; `newlines` gets the number of '\n'.
+bool AsciiCountingNewlines(const uint8_t* p, size_t n, size_t& newlines) {
+    uint64_t high = 0;
+    size_t count = 0, i = 0;
+    while (i + 8 <= n) {
+        // Per-byte tallies, summed before any byte of them can overflow.
+        uint64_t tally = 0;
+        for (int k = 0; k < 255 && i + 8 <= n; ++k, i += 8) {
+            uint64_t w;
+            std::memcpy(&w, p + i, 8);
+            high |= w;
+            tally += ByteMatches(w, Bytes('\n')) >> 7;
+        }
+        count += static_cast<size_t>((tally * 0x0101010101010101ull) >> 56);
+    }
+    for (; i < n; ++i) {
+        high |= p[i];
+        count += p[i] == '\n';
+    }
+    newlines = count;
+    return (high & kHigh) == 0;
+}
+
+// The rest of `s`, read in pieces straight into place and each piece checked
+// while it is still in the cache: true when all of it is ASCII, with the
+// number of '\n' in `newlines`.
+bool ReadChecked(base::Stream& s, std::vector<uint8_t>& out, size_t& newlines) {
+    constexpr size_t kPiece = 256 * 1024;
+    if (s.CanSeek()) {
+        const int64_t left = s.Length() - s.Position();
+        if (left > 0) out.reserve(static_cast<size_t>(left));
+    }
+    bool ascii = true;
+    newlines = 0;
+    auto check = [&](size_t at) {
+        size_t count = 0;
+        ascii &= AsciiCountingNewlines(out.data() + at, out.size() - at, count);
+        newlines += count;
+    };
+    for (;;) {
+        const size_t at = out.size();
+        if (out.capacity() == at) {
+            // Full as sized: most likely at the end, which a small read shows
+            // without growing the buffer.
+            uint8_t probe[4096];
+            const int64_t n = s.Read(probe, sizeof probe);
+            if (n <= 0) break;
+            out.insert(out.end(), probe, probe + n);
+            check(at);
+            continue;
+        }
+        const size_t want = std::min(kPiece, out.capacity() - at);
+        out.resize(at + want);
+        const int64_t n = s.Read(out.data() + at, static_cast<int64_t>(want));
+        out.resize(at + static_cast<size_t>(std::max<int64_t>(n, 0)));
+        if (n <= 0) break;
+        check(at);
+    }
+    return ascii;
+}
+
+// The first '\n' or '\r' at or after `p`, or `end`; `backslash` is set when
+// a '\\' may lie before it.
+char* LineEnd(char* p, char* end, bool& backslash) {
+    uint64_t seen = 0;
+    for (; end - p >= 8; p += 8) {
+        uint64_t w;
+        std::memcpy(&w, p, 8);
+        const uint64_t stop = ByteMatches(w, Bytes('\n')) | ByteMatches(w, Bytes('\r'));
+        seen |= ByteMatches(w, Bytes('\\'));
+        if (stop) {
+            backslash = seen != 0;
+            return p + __builtin_ctzll(stop) / 8;
+        }
+    }
+    for (; p < end && *p != '\n' && *p != '\r'; ++p) seen |= *p == '\\';
+    backslash = seen != 0;
+    return p;
+}
+
 void LineError(size_t lineNo, const std::string& what) {
     engine::Debug::LogError("Build data line " + std::to_string(lineNo) + ": " + what);
 }
@@ -74,20 +215,34 @@ void BuildDatabase::LoadBuild() {
     }
     // The whole file is read before anything is answered from it; a read
     // error leaves the catalogue unloaded and reaches the caller.
-    // Read and decoded as OpenText does, without its reader's extra copy.
+    // Read and decoded as OpenText does. Plain ASCII, the usual case, needs
+    // no decoding and is parsed where it was read.
+    size_t newlines = 0;
     {
         std::unique_ptr<base::Stream> s = Utility::OpenRead(*fileSystem_, fl);
-        std::vector<uint8_t> bytes = s->ReadToEnd();
+        std::vector<uint8_t> bytes;
+        const bool ascii = ReadChecked(*s, bytes, newlines);
         s->Close();
-        text_ = base::DecodeText(bytes);
+        // Positions and counts in the tables are 32-bit: a larger file is
+        // refused whole rather than read wrongly.
+        if (bytes.size() >= (uint64_t{1} << 32)) throw base::IOException("Build data file is too large");
+        if (ascii) {
+            text_ = std::move(bytes);
+        } else {
+            const std::string decoded = base::DecodeText(bytes);
+            if (decoded.size() >= (uint64_t{1} << 32)) throw base::IOException("Build data file is too large");
+            text_.assign(decoded.begin(), decoded.end());
+            newlines = static_cast<size_t>(std::count(text_.begin(), text_.end(), '\n'));
+        }
     }
     try {
-        Parse();
+        Parse(newlines);
     } catch (...) {
         // Nothing half-read is kept: the next query reads the file again.
         dependencyNames_ = {};
-        blockAssetNames_ = {};
-        assetPathToBundleName_ = {};
+        bundleNames_ = {};
+        assets_ = {};
+        assetSlots_ = {};
         bundleNameToDependencies_ = {};
         bundleNameToAssets_ = {};
         bundleNameToPackInfo_ = {};
@@ -97,31 +252,28 @@ void BuildDatabase::LoadBuild() {
     loaded_ = true;
 }
 
-void BuildDatabase::Parse() {
-    const char* const begin = text_.data();
-    const char* const end = begin + text_.size();
-    // Lines bound every table: one pass to count them spares all regrowth.
-    size_t lines = static_cast<size_t>(std::count(begin, end, '\n'));
-    if (lines == 0) lines = static_cast<size_t>(std::count(begin, end, '\r'));
+void BuildDatabase::Parse(size_t newlines) {
+    char* const begin = reinterpret_cast<char*>(text_.data());
+    char* const end = begin + text_.size();
+    // Lines bound the tables: counted while the text was checked, they spare
+    // the asset lists all regrowth.
+    size_t lines = newlines != 0 ? newlines : static_cast<size_t>(std::count(begin, end, '\r'));
     ++lines;
-    blockAssetNames_.reserve(lines);
-    bundleNameToDependencies_.Reserve(lines / 4);
-    bundleNameToAssets_.Reserve(lines / 4);
+    assets_.reserve(lines);
+    // A bundle usually lists many assets: its tables start smaller and grow
+    // only in a catalogue of near-empty blocks.
+    bundleNameToDependencies_.Reserve(lines / 16);
+    bundleNameToAssets_.Reserve(lines / 16);
 
     size_t lineNo = 0;
     bool open = false;
     std::string_view bundle;
-    size_t blockStart = 0;  // the open block's first asset in blockAssetNames_
+    uint32_t bundleNumber = 0;
+    size_t blockStart = 0;  // the open block's first asset in assets_
     std::optional<PackEntry> pending;
-    // The asset mappings are made after the pass, all at once: on a large
-    // catalogue the table's cache misses would be most of the cost. Nothing
-    // reads the table meanwhile.
-    std::vector<BundleSolution::IgnoreCaseIndex<std::string_view>::Item> mappings;
-    mappings.reserve(lines);
-
-    for (char* p = text_.data(); p < end;) {
-        char* q = p;
-        while (q < end && *q != '\n' && *q != '\r') ++q;
+    for (char* p = begin; p < end;) {
+        bool backslash = false;
+        char* q = LineEnd(p, end, backslash);
         std::string_view line(p, static_cast<size_t>(q - p));
         char* lineStart = p;
         p = q < end && *q == '\r' && q + 1 < end && q[1] == '\n' ? q + 2 : q + 1;
@@ -130,14 +282,13 @@ void BuildDatabase::Parse() {
         if (line.size() >= 2 && line[0] == '/' && line[1] == '/') continue;
         if (line.empty()) {
             if (open) {
-                Range r{static_cast<uint32_t>(blockStart), static_cast<uint32_t>(blockAssetNames_.size() - blockStart)};
+                Range r{static_cast<uint32_t>(blockStart), static_cast<uint32_t>(assets_.size() - blockStart)};
                 if (!bundleNameToAssets_.TryAdd(bundle, r)) {
                     BadLine(lineNo, "bundle \"" + std::string(bundle) + "\" is stored twice");
-                    blockAssetNames_.resize(blockStart);
                 } else if (pending) {
                     bundleNameToPackInfo_.Set(bundle, *pending);
                 }
-                blockStart = blockAssetNames_.size();
+                blockStart = assets_.size();
                 bundle = {};
                 pending.reset();
                 open = false;
@@ -146,10 +297,12 @@ void BuildDatabase::Parse() {
         }
         if (line[0] == ' ') {
             if (!open) continue;
-            std::replace(lineStart + 1, q, '\\', '/');
+            if (backslash) std::replace(lineStart + 1, q, '\\', '/');
             std::string_view path = TrimView(line.substr(1));
-            blockAssetNames_.push_back(path);
-            mappings.push_back({path, bundle, BundleSolution::IgnoreCaseHash()(path)});
+            // Hashed now, while the line is in the cache, for the index made
+            // after the pass.
+            assets_.push_back({static_cast<uint32_t>(path.data() - begin), static_cast<uint32_t>(path.size()),
+                               bundleNumber, FoldedHash(path.data(), path.size())});
             continue;
         }
         if (line[0] == '@') {
@@ -187,12 +340,65 @@ void BuildDatabase::Parse() {
                 LineError(lineNo, "dependencies of \"" + std::string(name) + "\" are listed twice; the later list is ignored");
             }
         }
+        // A header with no blank line before it takes over the open block,
+        // whose assets so far become its own.
         bundle = name;
+        bundleNumber = static_cast<uint32_t>(bundleNames_.size());
+        bundleNames_.push_back(name);
         open = true;
     }
-    assetPathToBundleName_.SetAll(mappings);
     // A block the end of the file closes keeps its mappings but is not stored.
-    blockAssetNames_.resize(blockStart);
+    IndexAssets();
+}
+
+namespace {
+// The slot a hash starts its probe at, for any table size below 2^32: the
+// hash scaled to the size, so the table need not be a power of two.
+size_t HomeSlot(uint32_t hash, size_t slots) { return static_cast<size_t>((uint64_t{hash} * slots) >> 32); }
+}  // namespace
+
+void BuildDatabase::IndexAssets() {
+    const char* const text = reinterpret_cast<const char*>(text_.data());
+    const size_t n = assets_.size();
+    // At most two thirds full: probes stay short, and the table is a little
+    // over half the size of a power-of-two one at half load.
+    const size_t slots = n + n / 2 + 16;
+    assetSlots_.assign(slots, 0);
+    // A large catalogue's index is far bigger than the caches: the slots of
+    // the paths a little ahead are fetched while this one is placed, so the
+    // misses overlap instead of coming one after another.
+    constexpr size_t kAhead = 16;
+    for (size_t i = 0; i < n; ++i) {
+        if (i + kAhead < n) __builtin_prefetch(&assetSlots_[HomeSlot(assets_[i + kAhead].hash, slots)], 1);
+        const AssetEntry& a = assets_[i];
+        for (size_t k = HomeSlot(a.hash, slots);; k = k + 1 == slots ? 0 : k + 1) {
+            uint64_t& s = assetSlots_[k];
+            if (s == 0) {
+                s = uint64_t{a.hash} << 32 | static_cast<uint64_t>(i + 1);
+                break;
+            }
+            if (s >> 32 != a.hash) continue;
+            AssetEntry& first = assets_[(s & 0xFFFFFFFFu) - 1];
+            if (first.size == a.size && FoldedEqual(text + first.at, text + a.at, a.size)) {
+                first.bundle = a.bundle;  // the later line wins
+                break;
+            }
+        }
+    }
+}
+
+const std::string_view* BuildDatabase::FindBundleOf(std::string_view path) const {
+    if (assetSlots_.empty() || path.size() >= (uint64_t{1} << 32)) return nullptr;
+    const char* const text = reinterpret_cast<const char*>(text_.data());
+    const uint32_t h = FoldedHash(path.data(), path.size());
+    const size_t slots = assetSlots_.size();
+    for (size_t k = HomeSlot(h, slots);; k = k + 1 == slots ? 0 : k + 1) {
+        const uint64_t s = assetSlots_[k];
+        if (s == 0) return nullptr;
+        if (s >> 32 != h) continue;
+        const AssetEntry& a = assets_[(s & 0xFFFFFFFFu) - 1];
+        if (a.size == path.size() && FoldedEqual(text + a.at, path.data(), path.size())) return &bundleNames_[a.bundle];
+    }
 }
 
 std::vector<std::string> BuildDatabase::Names(const std::vector<std::string_view>& list, Range r) const {
@@ -206,8 +412,8 @@ std::optional<std::string> BuildDatabase::GetBundleName(const std::string& asset
     EnsureLoaded();
     if (!loaded_) return std::nullopt;
     const std::string_view* b = assetPath.find('\\') == std::string::npos
-                                    ? assetPathToBundleName_.Find(assetPath)
-                                    : assetPathToBundleName_.Find(base::text::Replace(assetPath, "\\", "/"));
+                                    ? FindBundleOf(assetPath)
+                                    : FindBundleOf(base::text::Replace(assetPath, "\\", "/"));
     if (!b) return std::nullopt;
     return std::string(*b);
 }
@@ -287,7 +493,11 @@ std::vector<std::string> BuildDatabase::GetAssetPaths(const std::string& bundleN
     EnsureLoaded();
     if (!loaded_) return {};
     const Range* a = bundleNameToAssets_.Find(bundleName);
-    return a ? Names(blockAssetNames_, *a) : std::vector<std::string>{};
+    std::vector<std::string> out;
+    if (!a) return out;
+    out.reserve(a->count);
+    for (uint32_t i = 0; i < a->count; ++i) out.emplace_back(reinterpret_cast<const char*>(text_.data()) + assets_[a->at + i].at, assets_[a->at + i].size);
+    return out;
 }
 
 std::vector<std::string> BuildDatabase::GetAllBundleNames() {

@@ -48,23 +48,38 @@ private:
         std::string_view file;
         int64_t offset = 0, size = 0;
     };
+    // One asset line: where its path lies in text_ (which is under 4 GiB),
+    // the bundle whose block it is in, and the path's hash ignoring case.
+    struct AssetEntry {
+        uint32_t at, size;
+        uint32_t bundle;  // in bundleNames_
+        uint32_t hash;
+    };
 
     void EnsureLoaded();
     void LoadBuild();
     // Parses text_ into the four maps in one pass; bad lines are logged and
     // skipped. Every name is a view into text_, which is edited in place
     // ("\\" -> "/" in asset paths) and freed with the maps in a few blocks.
-    void Parse();
+    void Parse(size_t newlines);
+    // The asset index over assets_, made once the pass has read them all.
+    void IndexAssets();
+    const std::string_view* FindBundleOf(std::string_view assetPath) const;
     std::vector<std::string> Names(const std::vector<std::string_view>& list, Range r) const;
 
     FileSystem* fileSystem_;
     bool loaded_ = false;
-    std::string text_;
+    std::vector<uint8_t> text_;  // the catalogue's text, UTF-8
     std::vector<std::string_view> dependencyNames_;  // every dependency list, back to back
-    std::vector<std::string_view> blockAssetNames_;  // every stored block's assets, back to back
-    BundleSolution::IgnoreCaseIndex<std::string_view> assetPathToBundleName_;
+    std::vector<std::string_view> bundleNames_;      // every block header's name, in order
+    // Every asset line in order, so a block's assets are one run of it.
+    std::vector<AssetEntry> assets_;
+    // Open-addressed index of assets_ by path ignoring case: each slot is
+    // the path's hash above and the asset's number + 1 below, 0 when free. A path listed again points at its first line,
+    // whose bundle the later line replaces.
+    std::vector<uint64_t> assetSlots_;
     BundleSolution::IgnoreCaseIndex<Range> bundleNameToDependencies_;
-    BundleSolution::IgnoreCaseIndex<Range> bundleNameToAssets_;
+    BundleSolution::IgnoreCaseIndex<Range> bundleNameToAssets_;  // runs of assets_
     BundleSolution::IgnoreCaseIndex<PackEntry> bundleNameToPackInfo_;
     // Recursive dependencies by the name as asked (letter case matters: the
     // walk's seen-set is case-sensitive). Filled only once "_build" has

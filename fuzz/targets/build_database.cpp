@@ -40,6 +40,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (const std::string& asset : db.GetAssetPaths(name)) {
             const auto owner = db.GetBundleName(asset);
             qorv_fuzz::Check(owner.has_value(), "an asset of a bundle has no bundle");
+            // Lookups ignore ASCII case: any spelling finds the same bundle.
+            std::string flipped = asset;
+            for (char& ch : flipped) {
+                if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 32);
+                else if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch + 32);
+            }
+            qorv_fuzz::Check(db.GetBundleName(flipped) == owner, "another letter case of an asset finds another bundle");
         }
         Location loc;
         std::string file;

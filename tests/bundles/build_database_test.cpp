@@ -89,6 +89,61 @@ TEST(BuildDatabase, LineEndingsAndEncodings) {
     EXPECT_EQ(bom.db.GetBundleName("Assets/Z.txt"), "z");
 }
 
+// Paths are compared ignoring ASCII letter case only, a word at a time: the
+// rows cross the eight-byte steps and sit on both sides of 'A'..'Z'.
+TEST(BuildDatabase, AssetPathsMatchIgnoringAsciiCaseOnly) {
+    struct Row {
+        const char* listed;
+        const char* asked;
+        bool found;
+    };
+    const Row rows[] = {
+        {"a", "A", true},
+        {"abcdefg", "ABCDEFG", true},            // seven bytes, one short word
+        {"abcdefgh", "abcdefgH", true},          // exactly one word
+        {"abcdefghi", "abcdefghI", true},        // the last word overlaps the first
+        {"Assets/Sixteen__", "ASSETS/SIXTEEN__", true},
+        {"Assets/Seventeen", "assets/seventeeN", true},
+        {"Assets/Seventeen", "assets/seventeen ", false},
+        {"at@sign", "at`sign", false},           // '@' and '`' are one bit apart, not letters
+        {"brack[et]", "brack{et}", false},       // nor are '[' and '{'
+        {"long/path/with/z/at/the/end", "long/path/with/z/at/the/enD", true},
+        {"long/path/with/z/at/the/end", "long/path/with/z/at/the/enE", false},
+        {"long/path/differs/in/the/first/word", "lOng/path/differs/in/the/first/worD", true},
+        {"long/path/differs/in/the/first/word", "xong/path/differs/in/the/first/word", false},
+        {"Caf\xC3\xA9/\xC3\x84rger", "caf\xC3\xA9/\xC3\x84RGER", true},      // UTF-8 kept, ASCII folded
+        {"Caf\xC3\xA9/\xC3\x84rger", "CAF\xC3\x89/\xC3\x84rger", false},     // no folding beyond ASCII
+        {"Caf\xC3\xA9/\xC3\x84rger", "caf\xC3\xA9/\xC3\xA4rger", false},
+        {"\xC3\xA9\xC3\xA9", "\xE3\xA9\xE3\xA9", false},  // a lead byte is no letter, whatever its low bits
+    };
+    std::string text = "b\n";
+    for (const Row& r : rows) text += std::string(" ") + r.listed + "\n";
+    text += "\n";
+    Catalogue c(text);
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.listed) + " / " + r.asked);
+        EXPECT_EQ(c.db.GetBundleName(r.asked), r.found ? std::optional<std::string>("b") : std::nullopt);
+        EXPECT_EQ(c.db.GetBundleName(r.listed), "b");
+    }
+}
+
+// Text that is not plain ASCII is decoded first; the answers come from the
+// decoded text, backslashes in any place of a line made slashes.
+TEST(BuildDatabase, DecodedTextAndBackslashes) {
+    Catalogue c(
+        "\xC3\xBC:dep\n"
+        " Assets\\\xC3\x9C" "ber\\Long\\Name\\x.txt\n"  // backslashes past the first words
+        " bad\xFF.txt\n"                              // an invalid byte becomes U+FFFD
+        " a\\b\n"
+        "\n");
+    EXPECT_EQ(c.db.GetBundleName("assets/\xC3\x9C" "BER/long/name/X.TXT"), "\xC3\xBC");
+    EXPECT_EQ(c.db.GetBundleName("bad\xEF\xBF\xBD.txt"), "\xC3\xBC");
+    EXPECT_EQ(c.db.GetBundleName("A/B"), "\xC3\xBC");
+    EXPECT_EQ(c.db.GetAssetPaths("\xC3\xBC"),
+              (Strings{"Assets/\xC3\x9C" "ber/Long/Name/x.txt", "bad\xEF\xBF\xBD.txt", "a/b"}));
+    EXPECT_EQ(c.db.GetBundleDependencies("\xC3\xBC", false), Strings{"dep"});
+}
+
 TEST(BuildDatabase, BlockRules) {
     Catalogue c(
         "@pack.bin/10/20\n"     // pending before the header

@@ -6,7 +6,9 @@
 // parse (and its ratio to a plain line split of the same text, the
 // reference), start-up to the first load answered, cost per load of 2,000
 // random loads, a cached load at depths 5 and 80, RSS and the memory kept
-// per opened bundle, and the open descriptors. The growth from 1x to 16x is
+// per opened bundle (heap bytes in use, not RSS: how much of it shows in RSS
+// depends on whether freed pages happen to be reused), and the open
+// descriptors. The growth from 1x to 16x is
 // printed at the end. Beside them: the bundles opened per random load and
 // the cost of one open (locate, open and read the entry table through the
 // bridge, as a queued load does), since random loads over a bigger game
@@ -23,6 +25,7 @@
 // runs the 1x game alone in about a second.
 #include <benchmark/benchmark.h>
 #include <dirent.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -162,6 +165,13 @@ double RssMiB() {
     return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
+// Bytes the allocator has handed out and not had back. Unlike RSS, this does
+// not depend on whether the loads happened to reuse pages freed before them.
+double HeapInUseKiB() {
+    const struct mallinfo2 m = mallinfo2();
+    return static_cast<double>(m.uordblks + m.hblkhd) / 1024.0;
+}
+
 int OpenDescriptors() {
     int n = 0;
     if (DIR* d = opendir("/proc/self/fd")) {
@@ -238,7 +248,7 @@ struct Figures {
     double parseMs = 0, splitMs = 0, startupMs = 0, perLoadUs = 0, cached5Us = 0, cached80Us = 0;
     double rssMiB = 0, keptPerBundleKiB = 0;
     int descriptors = 0, bundlesOpen = 0, nulls = 0;
-    double opensPerLoad = 0, perOpenUs = 0;
+    double opensPerLoad = 0, perOpenUs = 0, keptPerOpenKiB = 0;
     double listedPerLoad = 0;
     int distinctDependencies = 0;
     double withoutOpensUs = 0;  // a load whose bundles are all open
@@ -277,7 +287,7 @@ double TimeSplit(const Game& g, int reps) {
 
 // Bundles no load has opened yet, opened one by one through the bridge and
 // unloaded again, with the road's catalogue and descriptors as they are.
-double TimeOpens(Road& road, const Game& g) {
+double TimeOpens(Road& road, const Game& g, double& keptKiB) {
     std::unordered_set<std::string> open;
     for (engine::AssetBundle* b : engine::AssetBundle::GetAllLoadedAssetBundles()) open.insert(b->name());
     std::vector<std::string> names;
@@ -289,12 +299,14 @@ double TimeOpens(Road& road, const Game& g) {
     for (int round = 0; round < 5; ++round) {
         std::vector<engine::AssetBundle*> opened;
         opened.reserve(names.size());
+        const double heapBefore = HeapInUseKiB();
         auto t0 = Clock::now();
         for (const auto& n : names) {
             auto request = road.bridge->LoadBundleAsync(n);
             opened.push_back(request ? request->assetBundle() : nullptr);
         }
         best = std::min(best, Seconds(t0, Clock::now()));
+        if (round == 0) keptKiB = (HeapInUseKiB() - heapBefore) / static_cast<double>(names.size());
         for (engine::AssetBundle* b : opened)
             if (b) b->Unload(true);
     }
@@ -342,7 +354,7 @@ void BM_Game(benchmark::State& state) {
         road.Drain(1);
         f.startupMs = Seconds(t0, Clock::now()) * 1e3;
         // The catalogue is in memory now: what grows from here is the road's.
-        double rssBefore = RssMiB();
+        const double heapBefore = HeapInUseKiB();
         int openBefore = static_cast<int>(engine::AssetBundle::GetAllLoadedAssetBundles().size());
 
         auto t1 = Clock::now();
@@ -353,13 +365,14 @@ void BM_Game(benchmark::State& state) {
         f.opensPerLoad = static_cast<double>(openAfter - openBefore) / (kRandomLoads - 1);
 
         f.rssMiB = RssMiB();
+        const double heapAfter = HeapInUseKiB();
         f.bundlesOpen = static_cast<int>(engine::AssetBundle::GetAllLoadedAssetBundles().size());
         f.descriptors = OpenDescriptors();
         f.nulls = road.nulls;
         // Each loaded asset holds its path and payload (about 2 x 70 bytes).
         double assetKiB = static_cast<double>(kRandomLoads) * 140.0 / 1024.0;
         if (f.bundlesOpen > openBefore)
-            f.keptPerBundleKiB = ((f.rssMiB - rssBefore) * 1024.0 - assetKiB) / (f.bundlesOpen - openBefore);
+            f.keptPerBundleKiB = (heapAfter - heapBefore - assetKiB) / (f.bundlesOpen - openBefore);
 
         // Counted after the timing and the meters, from the catalogue the loads asked.
         {
@@ -394,7 +407,7 @@ void BM_Game(benchmark::State& state) {
         }
         f.cached5Us = TimeCached(road, g.depth5Asset);
         f.cached80Us = TimeCached(road, g.depth80Asset);
-        f.perOpenUs = TimeOpens(road, g);
+        f.perOpenUs = TimeOpens(road, g, f.keptPerOpenKiB);
     }
     fs::remove_all(g.root);
     g_figures[scale] = f;
@@ -427,9 +440,12 @@ void PrintSummary() {
                     f.nulls ? (" (" + std::to_string(f.nulls) + " null answers)").c_str() : "");
     for (const auto& [s, f] : g_figures)
         std::printf("%dx: cached load at depth 80 is %.2fx its cost at depth 5\n", s, f.cached80Us / f.cached5Us);
-    for (const auto& [s, f] : g_figures)
+    for (const auto& [s, f] : g_figures) {
         std::printf("%dx: %.2f bundles opened per load; one open costs %.2f us; a load without opens %.2f us (%d opened)\n",
                     s, f.opensPerLoad, f.perOpenUs, f.withoutOpensUs, f.opensWithout);
+        std::printf("%dx: an open through the bridge alone keeps %.2f KiB (the bundle, its entry table and request)\n", s,
+                    f.keptPerOpenKiB);
+    }
     for (const auto& [s, f] : g_figures)
         std::printf("%dx: a load lists %.1f bundles; the loads' dependencies are %d distinct bundles\n", s,
                     f.listedPerLoad, f.distinctDependencies);

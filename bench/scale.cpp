@@ -6,9 +6,10 @@
 // parse (and its ratio to a plain line split of the same text, the
 // reference), start-up to the first load answered, cost per load of 2,000
 // random loads, a cached load at depths 5 and 80, RSS and the memory kept
-// per opened bundle (heap bytes in use, not RSS: how much of it shows in RSS
-// depends on whether freed pages happen to be reused), and the open
-// descriptors. The growth from 1x to 16x is
+// per opened bundle beyond its loaded assets (heap bytes in use, not RSS:
+// how much of it shows in RSS depends on whether freed pages happen to be
+// reused; a loaded asset's own share measured by loads that open nothing),
+// and the open descriptors. The growth from 1x to 16x is
 // printed at the end. Beside them: the bundles opened per random load and
 // the cost of one open (locate, open and read the entry table through the
 // bridge, as a queued load does), since random loads over a bigger game
@@ -252,6 +253,7 @@ struct Figures {
     double listedPerLoad = 0;
     int distinctDependencies = 0;
     double withoutOpensUs = 0;  // a load whose bundles are all open
+    double keptPerAssetKiB = 0;  // heap such a load keeps: the asset, its payload, its records
     int opensWithout = 0;        // opens during those loads: 0 unless a bundle was cleaned meanwhile
 };
 std::map<int, Figures> g_figures;
@@ -369,10 +371,6 @@ void BM_Game(benchmark::State& state) {
         f.bundlesOpen = static_cast<int>(engine::AssetBundle::GetAllLoadedAssetBundles().size());
         f.descriptors = OpenDescriptors();
         f.nulls = road.nulls;
-        // Each loaded asset holds its path and payload (about 2 x 70 bytes).
-        double assetKiB = static_cast<double>(kRandomLoads) * 140.0 / 1024.0;
-        if (f.bundlesOpen > openBefore)
-            f.keptPerBundleKiB = (heapAfter - heapBefore - assetKiB) / (f.bundlesOpen - openBefore);
 
         // Counted after the timing and the meters, from the catalogue the loads asked.
         {
@@ -399,12 +397,19 @@ void BM_Game(benchmark::State& state) {
             }
             const int openFirst = static_cast<int>(engine::AssetBundle::GetAllLoadedAssetBundles().size());
             const int target = road.answered + kRandomLoads;
+            const double heapFirst = HeapInUseKiB();
             auto t2 = Clock::now();
             for (const auto& p : others) road.Admit(p);
             road.Drain(target);
             f.withoutOpensUs = Seconds(t2, Clock::now()) * 1e6 / kRandomLoads;
+            f.keptPerAssetKiB = (HeapInUseKiB() - heapFirst) / kRandomLoads;
             f.opensWithout = static_cast<int>(engine::AssetBundle::GetAllLoadedAssetBundles().size()) - openFirst;
         }
+        // What the first loads kept beyond their loaded assets (each as much
+        // as one of these later loads kept), per bundle they opened.
+        if (f.bundlesOpen > openBefore)
+            f.keptPerBundleKiB = (heapAfter - heapBefore - (kRandomLoads - 1) * f.keptPerAssetKiB) /
+                                 (f.bundlesOpen - openBefore);
         f.cached5Us = TimeCached(road, g.depth5Asset);
         f.cached80Us = TimeCached(road, g.depth80Asset);
         f.perOpenUs = TimeOpens(road, g, f.keptPerOpenKiB);
@@ -443,8 +448,9 @@ void PrintSummary() {
     for (const auto& [s, f] : g_figures) {
         std::printf("%dx: %.2f bundles opened per load; one open costs %.2f us; a load without opens %.2f us (%d opened)\n",
                     s, f.opensPerLoad, f.perOpenUs, f.withoutOpensUs, f.opensWithout);
-        std::printf("%dx: an open through the bridge alone keeps %.2f KiB (the bundle, its entry table and request)\n", s,
-                    f.keptPerOpenKiB);
+        std::printf("%dx: an open through the bridge alone keeps %.2f KiB (the bundle, its entry table and request);"
+                    " a loaded asset %.2f KiB (object, payload, decoded text, records)\n",
+                    s, f.keptPerOpenKiB, f.keptPerAssetKiB);
     }
     for (const auto& [s, f] : g_figures)
         std::printf("%dx: a load lists %.1f bundles; the loads' dependencies are %d distinct bundles\n", s,

@@ -462,9 +462,10 @@ bool BuildDatabase::LocateBundle(const std::string& bundleName, Location& locati
         const PackInfo* pack = &info;
         if (!BundleSolution::Util::IsSafeName(pack->first)) return false;
         for (Location loc : {Location::Download, Location::Initial}) {
-            if (!fileSystem_->Exists(loc, pack->first)) continue;
+            const std::optional<int64_t> packLength = fileSystem_->FindLength(loc, pack->first);
+            if (!packLength) continue;
             // The window must lie inside the pack file.
-            int64_t length = fileSystem_->GetLength(loc, pack->first);
+            const int64_t length = *packLength;
             if (pack->second > length || pack->third > length - pack->second) {
                 engine::Debug::LogError("Bundle \"" + bundleName + "\" lies outside its pack file \"" + pack->first +
                                         "\"");
@@ -480,10 +481,11 @@ bool BuildDatabase::LocateBundle(const std::string& bundleName, Location& locati
     }
     if (!BundleSolution::Util::IsSafeName(bundleName)) return false;
     for (Location loc : {Location::Download, Location::Initial}) {
-        if (!fileSystem_->Exists(loc, bundleName)) continue;
+        const std::optional<int64_t> length = fileSystem_->FindLength(loc, bundleName);
+        if (!length) continue;
         location = loc;
         fileName = bundleName;
-        size = fileSystem_->GetLength(loc, bundleName);
+        size = *length;
         return true;
     }
     return false;

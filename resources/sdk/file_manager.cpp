@@ -54,11 +54,20 @@ void FileManager::Delete(Location location, const std::string& filename) {
 
 int64_t FileManager::GetLength(Location location, const std::string& filename) {
     if (PackageIndexed(location)) return mAPKFileSystem->GetLength(filename);
-    // As BundleSolution::Util::GetFileSize (0 unless a regular file), in one
-    // look at the file instead of two: every bundle open asks.
+    return FindLength(location, filename).value_or(0);
+}
+
+// As Exists and BundleSolution::Util::GetFileSize (a regular file, else
+// none) in one look at the file instead of two.
+std::optional<int64_t> FileManager::FindLength(Location location, const std::string& filename) {
+    if (PackageIndexed(location)) {
+        if (!mAPKFileSystem->Exists(filename)) return std::nullopt;
+        return mAPKFileSystem->GetLength(filename);
+    }
     const std::string path = GetPath(location, filename);
     struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? static_cast<int64_t>(st.st_size) : 0;
+    if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    return static_cast<int64_t>(st.st_size);
 }
 
 void FileManager::Copy(Location location, const std::string& filename, Location location2,

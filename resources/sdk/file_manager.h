@@ -20,6 +20,7 @@ public:
     bool Exists(Location location, const std::string& filename) override;
     void Delete(Location location, const std::string& filename) override;
     int64_t GetLength(Location location, const std::string& filename) override;
+    std::optional<int64_t> FindLength(Location location, const std::string& filename) override;
     // A copy onto the source itself (any spelling of its path) is refused
     // with an IOException before anything is opened.
     void Copy(Location location, const std::string& filename, Location location2, const std::string& filename2) override;

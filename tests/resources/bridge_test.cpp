@@ -144,6 +144,14 @@ TEST_F(Bridge, FileManagerOverTheFolders) {
     EXPECT_FALSE(fm.Exists(Location::Download, "k.ab"));
     EXPECT_EQ(fm.GetLength(Location::Initial, "k.ab"), 5);
     EXPECT_EQ(fm.GetLength(Location::Download, "k.ab"), 0);
+    // One look answers what Exists and GetLength would: a folder or a missing
+    // file is none, an empty file is there with length 0.
+    Write(Initial("empty.ab"), std::string());
+    EXPECT_EQ(fm.FindLength(Location::Initial, "k.ab"), std::optional<int64_t>(5));
+    EXPECT_EQ(fm.FindLength(Location::Initial, "empty.ab"), std::optional<int64_t>(0));
+    EXPECT_EQ(fm.FindLength(Location::Initial, "sub"), std::nullopt);
+    EXPECT_EQ(fm.FindLength(Location::Download, "k.ab"), std::nullopt);
+    EXPECT_THROW(fm.FindLength(Location::Download, "../escape"), base::ArgumentException);
     fm.Delete(Location::Initial, "k.ab");
     EXPECT_TRUE(fm.Exists(Location::Initial, "k.ab"));
     fm.Copy(Location::Initial, "k.ab", Location::Update, "k2.ab");
@@ -152,7 +160,7 @@ TEST_F(Bridge, FileManagerOverTheFolders) {
     EXPECT_FALSE(fm.Exists(Location::Update, "k2.ab"));
     auto files = fm.GetFiles(Location::Initial);
     std::sort(files.begin(), files.end());
-    EXPECT_EQ(files, (std::vector<std::string>{"_build", "k.ab"}));
+    EXPECT_EQ(files, (std::vector<std::string>{"_build", "empty.ab", "k.ab"}));
     EXPECT_THROW(fm.LocationToPath(static_cast<Location>(9)), base::DirectoryNotFoundException);
     // Names from data never leave their root.
     EXPECT_THROW(fm.GetPath(Location::Download, "../escape"), base::ArgumentException);

@@ -23,7 +23,11 @@ bool ParseInt64(std::string_view s, int64_t& out) {
     if (!s.empty() && (!plain(s.front()) || !plain(s.back()))) s = trimmed = base::text::Trim(s);
     const char* b = s.data();
     const char* e = s.data() + s.size();
-    if (b != e && *b == '+') ++b;
+    // One optional sign: from_chars takes a '-' of its own, so not after a '+'.
+    if (b != e && *b == '+') {
+        ++b;
+        if (b != e && *b == '-') return false;
+    }
     if (b == e) return false;
     auto [p, ec] = std::from_chars(b, e, out);
     return ec == std::errc() && p == e;

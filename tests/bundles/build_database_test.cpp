@@ -233,16 +233,17 @@ TEST(BuildDatabase, MalformedLinesAreReportedAndSkipped) {
         "@p/1/zz\n"         // 3: not a number
         "@p/-1/5\n"         // 4: negative offset
         "@p/9223372036854775807/1\n"  // 5: offset + size overflows
+        "@p/+-1/4\n"        // 6: two signs
         " Assets/A.txt\n"
         "\n"
-        "A:y\n"             // 8: dependencies listed twice; the block still opens
+        "A:y\n"             // 9: dependencies listed twice; the block still opens
         " Assets/B.txt\n"
-        "\n"                // 10: stored twice
+        "\n"                // 11: stored twice
         "b\n"
         " Assets/C.txt\n"
         "\n"
         "B\n"
-        "\n"                // 15: stored twice
+        "\n"                // 16: stored twice
         "c\n"
         "@ p2 / +3 / 4 \n"  // sign and white space are allowed
         "\n");
@@ -253,10 +254,11 @@ TEST(BuildDatabase, MalformedLinesAreReportedAndSkipped) {
     EXPECT_EQ(db.GetAssetPaths("b"), Strings{"Assets/C.txt"});
     EXPECT_EQ(db.GetBundleName("Assets/C.txt"), "b");
     EXPECT_EQ(db.GetBundleName("Assets/B.txt"), "A");
-    ASSERT_EQ(log.errors.size(), 7u);
+    ASSERT_EQ(log.errors.size(), 8u);
     for (auto [i, line] :
-         std::vector<std::pair<size_t, int>>{{0, 2}, {1, 3}, {2, 4}, {3, 5}, {4, 8}, {5, 10}, {6, 15}})
+         std::vector<std::pair<size_t, int>>{{0, 2}, {1, 3}, {2, 4}, {3, 5}, {4, 6}, {5, 9}, {6, 11}, {7, 16}})
         EXPECT_NE(log.errors[i].find("line " + std::to_string(line) + ":"), std::string::npos) << log.errors[i];
+    EXPECT_NE(log.errors[4].find("not a number"), std::string::npos) << log.errors[4];  // not a range error
 
     c.fs.Put(Location::Download, " p2 ", "0123456789");
     Location loc;

@@ -8,6 +8,7 @@
 #include "bundles/settings.h"
 #include "bundles/util.h"
 #include "bundles/utility.h"
+#include "platform/base/ascii_fold.h"
 #include "platform/base/text.h"
 #include "platform/base/text_reader.h"
 #include "platform/engine/log.h"
@@ -51,57 +52,12 @@ std::string_view Part(std::string_view s, char sep, size_t i) {
     return s.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
 }
 
-// ASCII 'A'..'Z' of eight bytes made lower case, every other byte kept: the
-// folding the lookups have always used, a word at a time.
-uint64_t FoldWord(uint64_t x) {
-    constexpr uint64_t kHigh = 0x8080808080808080ull;
-    const uint64_t low7 = x & ~kHigh;
-    const uint64_t atLeastA = low7 + 0x3F3F3F3F3F3F3F3Full;  // high bit set from 'A' up
-    const uint64_t pastZ = low7 + 0x2525252525252525ull;     // high bit set past 'Z'
-    const uint64_t upper = atLeastA & ~pastZ & ~x & kHigh;
-    return x | (upper >> 2);
-}
-
-uint64_t LoadWord(const char* p) {
-    uint64_t w;
-    std::memcpy(&w, p, 8);
-    return w;
-}
-// The last `n` (< 8) bytes at `p`, without reading past them.
-uint64_t LoadShort(const char* p, size_t n) {
-    uint64_t w = 0;
-    std::memcpy(&w, p, n);
-    return w;
-}
-
-// Hash of a path ignoring ASCII case, eight bytes at a time; a path of eight
-// bytes or more ends with its last eight, overlapping the word before.
+// Asset paths hashed and compared ignoring ASCII case, as the lookups
+// always have.
 uint32_t FoldedHash(const char* p, size_t n) {
-    constexpr uint64_t kMul = 0x9E3779B97F4A7C15ull;
-    uint64_t h = 0x2545F4914F6CDD1Dull ^ (n * kMul);
-    auto mix = [&](uint64_t w) {
-        h = (h ^ FoldWord(w)) * kMul;
-        h ^= h >> 29;
-    };
-    if (n < 8) {
-        mix(LoadShort(p, n));
-    } else {
-        size_t i = 0;
-        for (; i + 8 < n; i += 8) mix(LoadWord(p + i));
-        mix(LoadWord(p + n - 8));
-    }
-    h ^= h >> 32;
-    h *= 0xD6E8FEB86659FD93ull;
-    return static_cast<uint32_t>(h ^ (h >> 32));
+    return static_cast<uint32_t>(base::ascii::FoldedHash(std::string_view(p, n)));
 }
-
-bool FoldedEqual(const char* a, const char* b, size_t n) {
-    if (n < 8) return FoldWord(LoadShort(a, n)) == FoldWord(LoadShort(b, n));
-    size_t i = 0;
-    for (; i + 8 < n; i += 8)
-        if (FoldWord(LoadWord(a + i)) != FoldWord(LoadWord(b + i))) return false;
-    return FoldWord(LoadWord(a + n - 8)) == FoldWord(LoadWord(b + n - 8));
-}
+using base::ascii::FoldedEqual;
 
 constexpr uint64_t kHigh = 0x8080808080808080ull, kLow7 = 0x7F7F7F7F7F7F7F7Full;
 constexpr uint64_t Bytes(char c) { return 0x0101010101010101ull * static_cast<unsigned char>(c); }

@@ -1,7 +1,6 @@
 #pragma once
 // Map keyed by names compared ignoring ASCII case; keeps insertion order so
 // key listings come out in the order the names were added.
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -129,50 +128,14 @@ public:
         return true;
     }
     // Adds or replaces the value; the first spelling of the key is kept.
-    void Set(std::string_view key, V value) { Set(key, std::move(value), IgnoreCaseHash()(key)); }
-    // The same with the key's hash known: a caller that hashed ahead and
-    // prefetched the slot hides the table's cache miss behind other work.
-    void Set(std::string_view key, V value, uint64_t h) {
+    void Set(std::string_view key, V value) {
+        const uint64_t h = IgnoreCaseHash()(key);
         uint64_t& slot = SlotOf(key, h);
         if (slot != 0) {
             entries_[Number(slot)].value = std::move(value);
             return;
         }
         Append(slot, h, key, std::move(value));
-    }
-    struct Item {
-        std::string_view key;
-        V value;
-        uint64_t hash;
-    };
-    // Set of every item, as if one by one in their order, but grouped by the
-    // part of the table they fall in: a table larger than the caches then
-    // fills at the speed of a small one. The new entries come in that
-    // grouped order (Entries() is not the items' order).
-    void SetAll(std::vector<Item>& items) {
-        if (items.empty()) return;
-        size_t want = slots_.empty() ? 16 : slots_.size();
-        while (want < 2 * (entries_.size() + items.size())) want *= 2;
-        if (want != slots_.size()) Rehash(want);
-        entries_.reserve(entries_.size() + items.size());
-        const size_t mask = slots_.size() - 1;
-        int bits = 0;
-        while ((size_t{1} << bits) < slots_.size()) ++bits;
-        const int regionBits = std::min(bits, 10);
-        const int shift = bits - regionBits;
-        std::vector<uint32_t> start((size_t{1} << regionBits) + 1, 0);
-        for (const Item& it : items) ++start[((it.hash & mask) >> shift) + 1];
-        for (size_t r = 1; r < start.size(); ++r) start[r] += start[r - 1];
-        std::vector<uint32_t> order(items.size());
-        for (size_t i = 0; i < items.size(); ++i) order[start[(items[i].hash & mask) >> shift]++] = static_cast<uint32_t>(i);
-        for (uint32_t i : order) {
-            Item& it = items[i];
-            uint64_t& slot = Probe(it.key, it.hash);
-            if (slot != 0)
-                entries_[Number(slot)].value = std::move(it.value);
-            else
-                Append(slot, it.hash, it.key, std::move(it.value));
-        }
     }
     size_t size() const { return entries_.size(); }
     const std::vector<Entry>& Entries() const { return entries_; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/base/ascii_fold.h"
 #include "platform/base/errors.h"
 #include "platform/base/file.h"
 #include "platform/base/path.h"
@@ -175,47 +176,13 @@ private:
     size_t at_ = 0, len_ = 0;
 };
 
-// ASCII upper-case letters of eight bytes at once made lower-case; other
-// bytes (UTF-8 included) are left as they are.
-uint64_t FoldWord(uint64_t w) {
-    constexpr uint64_t kOnes = 0x0101010101010101ull;
-    const uint64_t low7 = w & (0x7F * kOnes);
-    const uint64_t atLeastA = low7 + (0x80 - 'A') * kOnes;  // top bit set where the byte is >= 'A'
-    const uint64_t pastZ = low7 + (0x80 - 'Z' - 1) * kOnes;  // ... where it is > 'Z'
-    const uint64_t upper = atLeastA & ~pastZ & ~w & (0x80 * kOnes);
-    return w | (upper >> 2);  // 0x80 >> 2 is the case bit
-}
-
-// Hashed a word at a time: names are long paths, and every entry of every
-// opened bundle is hashed once.
-uint64_t FoldedHash(std::string_view name) {
-    constexpr uint64_t kMul = 0x9E3779B97F4A7C15ull;
-    uint64_t h = name.size() * kMul;
-    const char* p = name.data();
-    size_t n = name.size();
-    for (; n >= 8; p += 8, n -= 8) {
-        uint64_t w;
-        std::memcpy(&w, p, 8);
-        h = (h ^ FoldWord(w)) * kMul;
-        h ^= h >> 32;
-    }
-    if (n > 0) {
-        uint64_t w = 0;
-        std::memcpy(&w, p, n);
-        h = (h ^ FoldWord(w)) * kMul;
-    }
-    h ^= h >> 29;
-    h *= 0xBF58476D1CE4E5B9ull;
-    return h ^ (h >> 32);
-}
-
 }  // namespace
 
 bool AssetBundle::Index(uint32_t entry) {
     const size_t mask = slots_.size() - 1;
     Entry& e = entries_[entry];
     std::string_view name = NameOf(e);
-    const uint64_t h = FoldedHash(name);
+    const uint64_t h = base::ascii::FoldedHash(name);
     e.tag = static_cast<uint8_t>(h >> 56);
     for (size_t i = h & mask;; i = (i + 1) & mask) {
         uint32_t& slot = slots_[i];
@@ -352,7 +319,7 @@ AssetBundle* AssetBundle::LoadFromStream(std::unique_ptr<base::Stream> stream, s
 const AssetBundle::Entry* AssetBundle::Find(std::string_view assetPath) const {
     if (slots_.empty()) return nullptr;
     const size_t mask = slots_.size() - 1;
-    const uint64_t h = FoldedHash(assetPath);
+    const uint64_t h = base::ascii::FoldedHash(assetPath);
     const auto tag = static_cast<uint8_t>(h >> 56);
     for (size_t i = h & mask;; i = (i + 1) & mask) {
         uint32_t slot = slots_[i];

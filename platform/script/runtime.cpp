@@ -1124,13 +1124,13 @@ Value ScriptFunction::InvokeNumbers(std::span<const double> args, bool first) co
     if (const int status = lua_pcall(L, static_cast<int>(args.size()), first ? 1 : 0, handler); status != 0)
         [[unlikely]] ThrowCallError(L, core, status, drop + 1);
     if (!first) {
-        lua_settop(L, -drop - 1);
+        lua_pop(L, drop);
         return {};
     }
     if (lua_type(L, -1) != LUA_TNUMBER) [[unlikely]]
         return TakeOtherResult(L, drop);
     const double d = lua_tonumber(L, -1);
-    lua_settop(L, -drop - 2);
+    lua_pop(L, drop + 1);
     return Value(d);  // made in place: a Value is large, and moving one dispatches on its kind
 }
 

@@ -60,10 +60,7 @@ int64_t FileManager::GetLength(Location location, const std::string& filename) {
 // As Exists and BundleSolution::Util::GetFileSize (a regular file, else
 // none) in one look at the file instead of two.
 std::optional<int64_t> FileManager::FindLength(Location location, const std::string& filename) {
-    if (PackageIndexed(location)) {
-        if (!mAPKFileSystem->Exists(filename)) return std::nullopt;
-        return mAPKFileSystem->GetLength(filename);
-    }
+    if (PackageIndexed(location)) return FileSystem::FindLength(location, filename);
     const std::string path = GetPath(location, filename);
     struct stat st {};
     if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;

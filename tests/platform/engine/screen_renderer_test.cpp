@@ -69,6 +69,13 @@ protected:
         return go->AddComponent<T>();
     }
     Color32 At(int x, int y) { return player.screenImage().GetPixel(x, y); }
+    // Two texels: red on the left, blue on the right.
+    static engine::Texture2D* RedBlueStrip() {
+        auto* tex = engine::Texture2D::Create(2, 1);
+        tex->SetPixel(0, 0, {1, 0, 0, 1});
+        tex->SetPixel(1, 0, {0, 0, 1, 1});
+        return tex;
+    }
     void Frame() {
         player.RequestScreenImage();
         player.Frame(1.0 / 60);
@@ -103,9 +110,7 @@ TEST_F(ScreenRendererTest, ImagesCoverWholePixelsBlendAndFollowHierarchyAndSorti
 }
 
 TEST_F(ScreenRendererTest, SpriteRectAndRawImageUvRectPickTheirTexels) {
-    auto* tex = engine::Texture2D::Create(2, 1);
-    tex->SetPixel(0, 0, {1, 0, 0, 1});
-    tex->SetPixel(1, 0, {0, 0, 1, 1});
+    auto* tex = RedBlueStrip();
     GameObject* root = Root(true);
     auto* img = Add<engine::UI::Image>(root, {0, 0}, {8, 8});
     img->set_sprite(engine::Sprite::Create(tex, {1, 0, 1, 1}));  // the blue texel
@@ -119,9 +124,7 @@ TEST_F(ScreenRendererTest, SpriteRectAndRawImageUvRectPickTheirTexels) {
 }
 
 TEST_F(ScreenRendererTest, PointFilteredTexturesShowWholeTexels) {
-    auto* tex = engine::Texture2D::Create(2, 1);
-    tex->SetPixel(0, 0, {1, 0, 0, 1});
-    tex->SetPixel(1, 0, {0, 0, 1, 1});
+    auto* tex = RedBlueStrip();
     GameObject* root = Root(true);
     auto* raw = Add<engine::UI::RawImage>(root, {0, 0}, {8, 8});
     raw->set_texture(tex);

@@ -72,9 +72,10 @@ bool AsciiCountingNewlines(const uint8_t* p, size_t n, size_t& newlines) {
     uint64_t high = 0;
     size_t count = 0, i = 0;
     while (i + 8 <= n) {
-        // Per-byte tallies, summed before any byte of them can overflow.
+        // Per-byte tallies, summed while their total still fits in a byte
+        // (the multiply below adds all eight into the top one).
         uint64_t tally = 0;
-        for (int k = 0; k < 255 && i + 8 <= n; ++k, i += 8) {
+        for (int k = 0; k < 31 && i + 8 <= n; ++k, i += 8) {
             uint64_t w;
             std::memcpy(&w, p + i, 8);
             high |= w;
@@ -458,7 +459,8 @@ std::vector<std::string> BuildDatabase::GetAssetPaths(const std::string& bundleN
     std::vector<std::string> out;
     if (!a) return out;
     out.reserve(a->count);
-    for (uint32_t i = 0; i < a->count; ++i) out.emplace_back(reinterpret_cast<const char*>(text_.data()) + assets_[a->at + i].at, assets_[a->at + i].size);
+    const char* const text = reinterpret_cast<const char*>(text_.data());
+    for (uint32_t i = 0; i < a->count; ++i) out.emplace_back(text + assets_[a->at + i].at, assets_[a->at + i].size);
     return out;
 }
 

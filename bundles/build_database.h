@@ -75,8 +75,9 @@ private:
     // Every asset line in order, so a block's assets are one run of it.
     std::vector<AssetEntry> assets_;
     // Open-addressed index of assets_ by path ignoring case: each slot is
-    // the path's hash above and the asset's number + 1 below, 0 when free. A path listed again points at its first line,
-    // whose bundle the later line replaces.
+    // the path's hash above and the asset's number + 1 below, 0 when free.
+    // A path listed again points at its first line, whose bundle the later
+    // line replaces.
     std::vector<uint64_t> assetSlots_;
     BundleSolution::IgnoreCaseIndex<Range> bundleNameToDependencies_;
     BundleSolution::IgnoreCaseIndex<Range> bundleNameToAssets_;  // runs of assets_

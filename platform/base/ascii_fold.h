@@ -25,10 +25,11 @@ inline uint64_t Load8(const char* p) {
     std::memcpy(&w, p, 8);
     return w;
 }
-// The `n` (< 8) bytes at `p`, without reading past them.
+// The `n` (< 8) bytes at `p`, without reading past them; `p` may be null
+// when `n` is 0 (an empty view), which memcpy must not be given.
 inline uint64_t LoadShort(const char* p, size_t n) {
     uint64_t w = 0;
-    std::memcpy(&w, p, n);
+    if (n != 0) std::memcpy(&w, p, n);
     return w;
 }
 }  // namespace detail

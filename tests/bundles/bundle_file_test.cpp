@@ -120,6 +120,7 @@ TEST_F(BundleFileTest, FindsEveryNameInEitherCaseWhateverItsLength) {
         }
     }
     EXPECT_FALSE(b->Contains("\xC3\x89"));  // UTF-8 is not folded
+    EXPECT_FALSE(b->Contains(std::string_view()));  // no bytes behind it at all
 }
 
 TEST_F(BundleFileTest, OpensFromAStoredPackageEntryAndKeepsTheStream) {

@@ -97,11 +97,21 @@ TEST(Wav, DecodeNeverReadsPastTheData) {
     std::vector<uint8_t> cut(good.begin(), good.begin() + 44 + 20);
     EXPECT_EQ(wav::Decode(cut).frames, 10);
 
+    // A "LIST" chunk before the samples whose one entry, of a kind the
+    // decoding library does not know, claims a size of -13: the library
+    // would step back over it for ever.
+    auto listed = good;
+    const std::vector<uint8_t> list = {'L', 'I', 'S', 'T', 12, 0, 0, 0, 'I', 'N', 'F', 'O',
+                                       'Z', 'Z', 'Z', 'Z', 0xF3, 0xFF, 0xFF, 0xFF};
+    listed.insert(listed.begin() + 36, list.begin(), list.end());
+    Put32(listed, 4, U32(listed, 4) + static_cast<uint32_t>(list.size()));
+
     struct Bad {
         const char* what;
         std::vector<uint8_t> bytes;
     };
     std::vector<Bad> bad = {
+        {"a list entry runs past the end", listed},
         {"empty", {}},
         {"not audio", {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'}},
         {"no sample frames", wav::Encode(std::vector<float>{}, 1, 8000)},

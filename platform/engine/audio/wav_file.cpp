@@ -107,31 +107,34 @@ std::vector<uint8_t> Encode(const AudioClip& clip) {
 }
 
 namespace {
-// The decoding library loops for ever on a RIFF chunk other than "data" whose
-// size runs past the end of the file, and on such an entry inside a "LIST"
-// chunk, so such a file is refused before it sees it. ("data" may claim more
-// than there is: its samples are read up to the end.)
+// The decoding library loops for ever on a RIFF chunk whose size runs past
+// the end of the file, before the samples or after them, and on such an
+// entry inside a "LIST" chunk, so such a file is refused before it sees it.
+// Only "data" may claim more than there is: its samples are read up to the
+// end, and nothing follows them.
 void CheckRiffChunks(std::span<const uint8_t> b) {
     if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0) return;
-    // The size of the chunk whose header is at `at`, checked against the file.
     auto sizeAt = [b](size_t at) {
-        const uint64_t size = uint64_t{b[at + 4]} | uint64_t{b[at + 5]} << 8 | uint64_t{b[at + 6]} << 16 |
-                              uint64_t{b[at + 7]} << 24;
-        if (size > b.size() - at - 8) throw base::IOException("Not a readable audio file: a chunk runs past its end");
-        return static_cast<size_t>(size);
+        return uint64_t{b[at + 4]} | uint64_t{b[at + 5]} << 8 | uint64_t{b[at + 6]} << 16 | uint64_t{b[at + 7]} << 24;
     };
+    auto pastEnd = [b](size_t at, uint64_t size) { return size > b.size() - at - 8; };
+    auto refuse = [] { throw base::IOException("Not a readable audio file: a chunk runs past its end"); };
     for (size_t at = 12; at + 8 <= b.size();) {
-        if (std::memcmp(b.data() + at, "data", 4) == 0) return;
-        const size_t size = sizeAt(at);
+        const uint64_t size = sizeAt(at);
+        if (pastEnd(at, size)) {
+            if (std::memcmp(b.data() + at, "data", 4) == 0) return;
+            refuse();
+        }
         if (std::memcmp(b.data() + at, "LIST", 4) == 0) {
             // Its entries follow the four bytes of the list's type.
-            const size_t end = at + 8 + size;
+            const size_t end = at + 8 + static_cast<size_t>(size);
             for (size_t in = at + 12; in + 8 <= end;) {
-                const size_t entry = sizeAt(in);
-                in += 8 + entry + (entry & 1);
+                const uint64_t entry = sizeAt(in);
+                if (pastEnd(in, entry)) refuse();
+                in += 8 + static_cast<size_t>(entry) + (entry & 1);
             }
         }
-        at += 8 + size + (size & 1);
+        at += 8 + static_cast<size_t>(size) + (size & 1);
     }
 }
 }  // namespace

@@ -106,12 +106,23 @@ TEST(Wav, DecodeNeverReadsPastTheData) {
     listed.insert(listed.begin() + 36, list.begin(), list.end());
     Put32(listed, 4, U32(listed, 4) + static_cast<uint32_t>(list.size()));
 
+    // After the samples, an "INFO" chunk claiming 4 GiB, on bytes the
+    // library goes on reading as chunk headers without end.
+    auto trailed = good;
+    const std::vector<uint8_t> info = {'I', 'N', 'F', 'O', 0xFF, 0xFF, 0xFF, 0xFF};
+    trailed.insert(trailed.end(), info.begin(), info.end());
+    trailed.insert(trailed.end(), 68, 0xFF);
+    trailed.push_back(0xDF);
+    trailed.insert(trailed.end(), 30, 0xFF);
+    Put32(trailed, 4, static_cast<uint32_t>(trailed.size() - 8));
+
     struct Bad {
         const char* what;
         std::vector<uint8_t> bytes;
     };
     std::vector<Bad> bad = {
         {"a list entry runs past the end", listed},
+        {"a chunk after the samples runs past the end", trailed},
         {"empty", {}},
         {"not audio", {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'}},
         {"no sample frames", wav::Encode(std::vector<float>{}, 1, 8000)},
